@@ -128,12 +128,17 @@ void DevicePanel::createStatusBar()
     for (int i = 0; i < 5; ++i) {
         auto* panel = new QLabel(QString::fromLatin1(texts[i]), bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(widths[i]);
+        // Each panel at its width as far as the window allows, all narrower in proportion
+        // where it does not; the last takes the rest of the bar, as the status texts it
+        // shows are the longest.
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        if (i < 4)
+            panel->setMaximumWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         if (i == 1 || i == 3)
             panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        bar->addWidget(panel);
+        bar->addWidget(panel, widths[i]);
         statusPanels[std::size_t(i)] = panel;
     }
     window_.setStatusBar(bar);

@@ -16,8 +16,8 @@ namespace {
 
 QString text(const char* langText)
 {
-    const std::string_view s = lang::LangText(langText).pick();
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    const std::string s = lang::translated(langText);
+    return QString::fromStdString(s);
 }
 
 QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }

@@ -6,10 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QScreen>
 #include <cstdio>
 
 #include "app/devicepanel.h"
@@ -55,16 +53,6 @@ private:
     TMainForm& form_;
 };
 
-std::vector<storage::ScreenRect> screenRects()
-{
-    std::vector<storage::ScreenRect> rects;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect r = screen->availableGeometry();
-        rects.push_back({r.x(), r.y(), r.width(), r.height()});
-    }
-    return rects;
-}
-
 QString defaultDialog(QWidget* parent, bool save, const QString& start)
 {
     if (save)
@@ -94,8 +82,14 @@ void TMainForm::connectFileCommands()
 
 void TMainForm::loadStartupSettings()
 {
-    settings.window = {x(), y(), width(), height()};
-    const auto screens = screenRects();
+    const QRect placed = geometry();
+    settings.window = {placed.x(), placed.y(), placed.width(), placed.height()};
+    // A restored window is fitted with its frame: the screens' areas less the frame.
+    std::vector<storage::ScreenRect> screens;
+    for (const QRect& area : availableScreenAreas()) {
+        const QRect r = area.marginsRemoved(windowFrame());
+        screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
     storage::loadSettings(settingsPaths, settings, state.params, screens);
     setGeometry(settings.window.left, settings.window.top, settings.window.width, settings.window.height);
     currentFileName = QString::fromStdString(settings.file);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTextStream>
 
 #include "app/desktop.h"
@@ -152,11 +153,9 @@ void TMainForm::FormCreate()
     // 5. preset defaults
     state.params[params::idx::Bike] = 0;
     params::applyPresetDefaults(state.params);
-    // 6. centred on the screen
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    // 6. centred on the screen (the settings may place it elsewhere)
+    const QRect area = availableScreenArea();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
     // 7.
     defaultFilePath = QCoreApplication::applicationDirPath() + QStringLiteral("/data.ign");
     // 8. settings and the parameter set of the last run
@@ -296,7 +295,10 @@ bool TMainForm::event(QEvent* event)
         device_->setStatusText(0, static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        watchWindowFrame(event->type());
+    return handled;
 }
 
 // --- message slots ---
@@ -378,20 +380,23 @@ void TMainForm::applyLanguageTexts()
     device_->retranslate();
     if (portMenuReady_)
         portMenuRefresh();
-    for (const lang::TextRow& row : lang::hintTable()) {
-        const QString name = QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
-        if (auto* menu = findChild<QMenu*>(name)) {
-            // A menu-bar title shows the status tip of the menu's action.
-            menu->menuAction()->setStatusTip(text(row));
-            menu->setToolTip(text(row));
-        } else if (auto* widget = findChild<QWidget*>(name)) {
-            widget->setToolTip(text(row));
-            widget->setStatusTip(text(row));
-        } else if (auto* action = findChild<QAction*>(name)) {
-            action->setToolTip(text(row));
-            action->setStatusTip(text(row));
+    for (const auto* table : {&lang::ownHintTable(), &lang::hintTable()})
+        for (const lang::TextRow& row : *table) {
+            const QString name = QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
+            const QString hint = text(row);
+            const QString tip = hint.section(QLatin1Char('|'), 0, 0), status = hint.section(QLatin1Char('|'), -1);
+            if (auto* menu = findChild<QMenu*>(name)) {
+                // A menu-bar title shows the status tip of the menu's action.
+                menu->menuAction()->setStatusTip(status);
+                menu->setToolTip(tip);
+            } else if (auto* widget = findChild<QWidget*>(name)) {
+                widget->setToolTip(tip);
+                widget->setStatusTip(status);
+            } else if (auto* action = findChild<QAction*>(name)) {
+                action->setToolTip(tip);
+                action->setStatusTip(status);
+            }
         }
-    }
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // The main window: owns the parameter set and its companions and composes the window's
 // parts (device, file, player, parameter binding); a 55 ms timer drives it.
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
 #include <QUrl>
@@ -203,6 +204,10 @@ public:
     void setZoom(int percent);
     double zoom() const;
     QRect availableScreenArea() const;
+    // Where windows may lie: each screen's area less panels and task bars.
+    std::vector<QRect> availableScreenAreas() const;
+    // The frame the window manager draws around the window (assumed until it is shown).
+    QMargins windowFrame() const;
 
     // --- About window, update check, printing ---
     void MenuAboutClick();
@@ -258,6 +263,9 @@ private:
     void connectMonitorLog();
     void connectDifferences();
     void createViewMenu();
+    void watchWindowFrame(QEvent::Type type);
+    bool frameKnown_ = false;
+    bool screenWatched_ = false;
     std::optional<params::ParameterSet> differencesUnit_;
     std::vector<int> differencesIgnored_;
     std::unique_ptr<ZoomController> zoom_;

@@ -74,6 +74,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 void TMainForm::setLanguage(int language)
 {
     lang::setCurrentLanguage(language);
+    // The lists are filled anew in the language; filling the controls selects each value again.
+    binding_->fillChoiceLists();
     applyLanguageTexts();
     binding_->fillControls();
 }

@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/mainform.h"
 #include "app/zoom.h"
@@ -45,39 +47,70 @@ QRect TMainForm::availableScreenArea() const
     if (options_.availableArea)
         return options_.availableArea();
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, kDesignOuterSize.width(), kDesignOuterSize.height());
+    return s ? s->availableGeometry() : QRect(QPoint(0, 0), designedSize());
+}
+
+std::vector<QRect> TMainForm::availableScreenAreas() const
+{
+    if (options_.availableArea)
+        return {options_.availableArea()};
+    std::vector<QRect> areas;
+    for (const QScreen* s : QGuiApplication::screens())
+        areas.push_back(s->availableGeometry());
+    return areas;
+}
+
+QMargins TMainForm::windowFrame() const
+{
+    // A title bar and borders as a common desktop draws them at 100 %, until the window
+    // manager tells the real ones (once the window is shown).
+    constexpr QMargins kAssumedFrame{8, 31, 8, 8};
+    const QMargins known = windowHandle() && isVisible() ? windowHandle()->frameMargins() : QMargins();
+    return known.isNull() ? kAssumedFrame : known;
 }
 
 void TMainForm::setZoom(int percent)
 {
     settings.zoom = percent;
-    const QRect area = availableScreenArea();
-    const double factor = percent > 0 ? percent / 100.0 : fittingZoom(area.size());
+    const QRect area = availableScreenArea().marginsRemoved(windowFrame());
+    const int menuHeight = menuBar()->sizeHint().height();
+    const double factor =
+        percent > 0 ? percent / 100.0 : fittingZoom(area.size() - QSize(0, menuHeight), zoom_->designSize());
     zoom_->apply(factor);
     for (QAction* item : MenuView->actions())
         if (item->isCheckable())
             item->setChecked(item->data().toInt() == percent);
-    // The window takes the size of the whole zoomed design, as far as the screen allows;
-    // so a window restored smaller than that opens at this size instead.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const int menuHeight = menuBar()->sizeHint().height();
-    const QSize wanted(client->width(), client->height() + menuHeight + statusBar()->height());
-    const QSize room = area.size() - frame;
-    const QSize size(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
     // The window's minimum follows the zoomed status bar now, not when it is next shown.
     for (QWidget* w : {static_cast<QWidget*>(statusBar()), static_cast<QWidget*>(this)})
         if (w->layout()) {
             w->layout()->invalidate();
             w->layout()->activate();
         }
-    if (size != this->size())
-        resize(size);
-    // Kept on the screen's area after growing.
-    const int left = std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - size.width() - frame.width()));
-    const int top = std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height() - frame.height()));
-    if (QPoint(left, top) != pos())
-        move(left, top);
+    // The window takes the size of the whole zoomed design as far as the screen allows
+    // (a zoom larger than the screen scrolls), so a window restored smaller than that
+    // opens at this size instead; its frame, title bar included, stays on the screen.
+    const QSize wanted(client->width(), client->height() + menuHeight + statusBar()->height());
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(minimumSizeHint().boundedTo(area.size()));
+    const QRect now = geometry();
+    const int left = std::clamp(now.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int top = std::clamp(now.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    if (QRect(left, top, size.width(), size.height()) != now)
+        setGeometry(left, top, size.width(), size.height());
     saveSettings();
+}
+
+void TMainForm::watchWindowFrame(QEvent::Type type)
+{
+    if (type == QEvent::Show && windowHandle() && !screenWatched_) {
+        screenWatched_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { setZoom(settings.zoom); });
+    }
+    // The window manager's frame is known only after the window is shown: the window is
+    // fitted again with it, the zoom too where it is the one that fits.
+    if (!frameKnown_ && windowHandle() && isVisible() && !windowHandle()->frameMargins().isNull()) {
+        frameKnown_ = true;
+        setZoom(settings.zoom);
+    }
 }
 
 }  // namespace app

@@ -33,10 +33,9 @@ bool insideEditor(const QWidget* widget)
 
 }  // namespace
 
-double fittingZoom(QSize available)
+double fittingZoom(QSize room, QSize design)
 {
-    const double fit = std::min(double(available.width()) / kDesignOuterSize.width(),
-                                double(available.height()) / kDesignOuterSize.height());
+    const double fit = std::min(double(room.width()) / design.width(), double(room.height()) / design.height());
     if (fit >= 1.0)
         return 1.0;
     return std::max(0.5, std::floor(fit * 100.0) / 100.0);
@@ -62,7 +61,7 @@ ZoomController::ZoomController(QWidget* client, QStatusBar* statusBar, curveedit
         statusHeight_ = statusBar_->height();
         fonts_.push_back({statusBar_, statusBar_->font().pixelSize() > 0 ? statusBar_->font().pixelSize() : 11});
         for (QLabel* panel : statusBar_->findChildren<QLabel*>())
-            panels_.push_back({panel, QRect(0, 0, panel->width(), 0)});
+            panels_.push_back({panel, QRect(0, 0, panel->maximumWidth(), 0)});
     }
 }
 
@@ -92,9 +91,11 @@ void ZoomController::apply(double factor)
             button->setIconSize(scaled(icon.rect, factor).size());  // drawn at the size, not stretched
     if (statusBar_) {
         statusBar_->setFixedHeight(scaled(statusHeight_, factor));
+        // The panels keep their zoomed widths where the window is wide enough and give way
+        // where it is not, so that the status bar never makes the window wider than its screen.
         for (const Placed& p : panels_)
-            if (p.widget)
-                p.widget->setFixedWidth(scaled(p.rect.width(), factor));
+            if (p.widget && p.widget->maximumWidth() != QWIDGETSIZE_MAX)
+                p.widget->setMaximumWidth(scaled(p.rect.width(), factor));
     }
     if (editor_)
         editor_->SetZoom(factor);

@@ -18,13 +18,11 @@ class TTab;
 
 namespace app {
 
-// The design's outer size (window frame included) at 100 %.
-inline constexpr QSize kDesignOuterSize{1127, 1020};
 inline constexpr int kZoomChoices[] = {75, 100, 125, 150};
 
-// The zoom at which the design's outer size fits `available`: 1 when it fits, else the
-// largest smaller one (in whole percent, at least 50 %).
-double fittingZoom(QSize available);
+// The zoom at which `design` (the parts that scale, at 100 %) fits `room`: 1 when it
+// fits, else the largest smaller one (in whole percent, at least 50 %).
+double fittingZoom(QSize room, QSize design);
 
 class ZoomController {
 public:
@@ -33,6 +31,8 @@ public:
     ZoomController(QWidget* client, QStatusBar* statusBar, curveeditor::TTab* editor);
     void apply(double factor);
     double factor() const { return factor_; }
+    // What scales with the zoom, at 100 %: the client area above the status bar.
+    QSize designSize() const { return clientSize_ + QSize(0, statusHeight_); }
 
 private:
     struct Placed {

@@ -323,7 +323,7 @@ bool PasteSheetText(TabModel& m, std::string_view text)
     const bool xMayChange = s.x.editable && s.x.resizable && (h.matched & (AxisX | AxisZ)) == (AxisX | AxisZ);
     const bool yMayChange = s.y.editable && s.y.resizable && (h.matched & (AxisY | AxisZ)) == (AxisY | AxisZ);
     if ((h.sizeX != s.x.count && !xMayChange) || (h.sizeY != s.y.count && !yMayChange)) {
-        lang::showError(lang::LangText(SizeMismatchText).pick());
+        lang::showError(lang::translated(SizeMismatchText));
         return false;
     }
     h.onlyX = s.x.sliceMode == 2 || (h.onlyX && s.x.sliceMode != 0);

@@ -230,7 +230,7 @@ std::string TabModel::ViewText(const CAxe& axis, int i, bool alternative) const
         lang::showError("Spatny stringview (part is NULL)");
         return {};
     }
-    return std::string(lang::LangText(*text).pick());
+    return std::string(lang::translated(*text));
 }
 
 }  // namespace curveeditor

@@ -113,7 +113,7 @@ bool TabModel::InsertAt(bool columns, int p)
         return false;
     if (a.count >= a.maxCount) {
         if (!follower)
-            lang::showError(lang::LangText(columns ? ColumnsFullText : RowsFullText).pick());
+            lang::showError(lang::translated(columns ? ColumnsFullText : RowsFullText));
         return false;
     }
     if (!follower)

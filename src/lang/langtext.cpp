@@ -74,7 +74,7 @@ void LangText::parse() const
     state_ = State::Parsed;
 }
 
-std::string_view LangText::pick(int lang) const
+std::string_view LangText::pick(int lang) const&
 {
     if (text_.empty() || text_[0] != '#')
         return text_;
@@ -108,6 +108,12 @@ std::string_view LangText::pick(int lang) const
 std::string_view pickLang(const LangText* text, int lang)
 {
     return text ? text->pick(lang) : std::string_view{};
+}
+
+std::string translated(std::string_view text, int lang)
+{
+    const LangText parsed(text);
+    return std::string(parsed.pick(lang));
 }
 
 }  // namespace lang

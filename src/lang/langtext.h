@@ -29,7 +29,10 @@ public:
 
     // The variant of `lang` (-1: the current language), with the fallbacks to the
     // first variant; a malformed text shows its developer error and gives displayable text.
-    std::string_view pick(int lang = -1) const;
+    // The view points into this text, so a temporary text has no view to give: use
+    // `translated` for a text that lives only for one expression.
+    std::string_view pick(int lang = -1) const&;
+    std::string_view pick(int lang = -1) const&& = delete;
 
     bool operator==(const LangText& other) const { return text_ == other.text_; }
 
@@ -50,6 +53,10 @@ private:
 // Selection with the null rule: a null text gives an empty view.
 std::string_view pickLang(const LangText* text, int lang = -1);
 inline std::string_view pickLang(const LangText& text, int lang = -1) { return text.pick(lang); }
+std::string_view pickLang(const LangText&& text, int lang = -1) = delete;
+
+// The variant of `lang` of a three-language text, as a string of its own.
+std::string translated(std::string_view text, int lang = -1);
 
 // Number of characters (code points) of UTF-8 text.
 std::size_t characterCount(std::string_view utf8);

@@ -1,6 +1,52 @@
 #include "lang/uitexts.h"
 
+#include "lang/langtext.h"
+
 namespace lang {
+namespace {
+
+// The tables below stay as they were given; where one leaves a German or Czech text in
+// English (or half English), the program shows its own translation in its place.
+struct OwnTranslation {
+    int language;
+    std::string_view table;
+    std::string_view own;
+};
+constexpr OwnTranslation kOwnTranslations[] = {
+    {German, "Kill switch", "Notausschalter"},
+    {German, "COM &offline", "COM &getrennt"},
+    {German, "COM &auto", "COM &automatisch"},
+    {German, "Motor off", "Motor aus"},
+    {German, "Warning", "Warnung"},
+    {German, "Attention", "Achtung"},
+    {German, "Öffnen aus exe dir", "Öffnen aus dem Programmordner"},
+    {German, "Speichern in exe dir", "Speichern im Programmordner"},
+    {German,
+     "This is a new installation of set software for Korvelan ignitions.\nYou have to read actual setting of ignition "
+     "before first programming of unit (the Read button),\nor open valid .ign file (e.g. from attached CD) !",
+     "Dies ist eine neue Installation der Einstellsoftware für Korvelan-Zündungen.\nVor dem ersten Programmieren "
+     "müssen Sie die Einstellung der Zündung lesen (Taste Lesen),\noder eine gültige .ign-Datei öffnen (z. B. von der "
+     "beigelegten CD) !"},
+    {Czech, "Clutch master", "Řadicí automat"},
+    {Czech, "Kill switch", "Vypínač motoru"},
+    {Czech, "Vypnut\nKill switch\nClutch master\nKřivka B\nStartovací omezovač",
+     "Vypnut\nVypínač motoru\nŘadicí automat\nKřivka B\nStartovací omezovač"},
+    {Czech, "Vypnut\nBlokování\nClutch master\nKřivka B\nStartovací omezovač",
+     "Vypnut\nBlokování\nŘadicí automat\nKřivka B\nStartovací omezovač"},
+    {Czech, "Otevřít z exe dir", "Otevřít ze složky programu"},
+    {Czech, "Uložit do exe dir", "Uložit do složky programu"},
+};
+
+}  // namespace
+
+std::string_view TextRow::pick(int language) const
+{
+    const std::size_t column = std::size_t(language >= 0 && language <= 2 ? language : 0);
+    for (const OwnTranslation& t : kOwnTranslations)
+        if (t.language == int(column) && t.table == text[column])
+            return t.own;
+    return text[column];
+}
 
 const std::array<TextRow, std::size_t(Msg::Count)>& messageTable()
 {
@@ -156,8 +202,8 @@ const std::vector<TextRow>& menuCaptionTable()
 const std::vector<TextRow>& ownCaptionTable()
 {
     static const std::vector<TextRow> table{
-        {"LabelClutch1", {"Clutch master time [ms]", "Schaltautomat Zeit [ms]", "Clutch master doba [ms]"}},
-        {"LabelClutch2", {"Clutch master pause [ms]", "Schaltautomat Pause [ms]", "Clutch master pauza [ms]"}},
+        {"LabelClutch1", {"Clutch master time [ms]", "Schaltautomat Zeit [ms]", "Řadicí automat doba [ms]"}},
+        {"LabelClutch2", {"Clutch master pause [ms]", "Schaltautomat Pause [ms]", "Řadicí automat pauza [ms]"}},
         {"GroupBox1", {"Power out", "Leistungsausgang", "Výkonový výstup"}},
         {"ButtonTestPilotLight", {"Pilot light", "Schaltblitz", "Kontrolka"}},
         {"ButtonTestRpm", {"Rpm", "Drehzahl", "Otáčky"}},
@@ -168,6 +214,28 @@ const std::vector<TextRow>& ownCaptionTable()
         {"MenuView", {"&View", "&Ansicht", "&Zobrazení"}},
         {"MenuZoomFit", {"&Fit to screen", "&An Bildschirm anpassen", "&Přizpůsobit obrazovce"}},
         {"MenuDifferences", {"Show &differences", "&Unterschiede anzeigen", "Zobrazit &rozdíly"}},
+        {"MenuReset", {"&Reset", "&Zurücksetzen", "&Resetovat"}},
+    };
+    return table;
+}
+
+const std::vector<TextRow>& ownHintTable()
+{
+    static const std::vector<TextRow> table{
+        {"SpeedButtonZpet", {"Undo", "Zurück", "Zpět"}},
+        {"SpeedButtonZnovu", {"Redo", "Wieder", "Znovu"}},
+        {"MenuReset", {"Reset", "Zurücksetzen", "Resetovat"}},
+        {"SpeedButtonPlay1",
+         {"Record|Start to record all events and monitor", "Aufnahme|Alle Ereignisse und den Monitor aufnehmen",
+          "Záznam|Spustit záznam všech událostí a monitoru"}},
+        {"SpeedButtonPlay2",
+         {"Play|Play stored events and monitor", "Wiedergabe|Gespeicherte Ereignisse und Monitor wiedergeben",
+          "Přehrát|Přehrát uložené události a monitor"}},
+        {"SpeedButtonPlay3",
+         {"Pause|Pause Play or Record", "Pause|Wiedergabe oder Aufnahme anhalten",
+          "Pauza|Pozastavit přehrávání nebo záznam"}},
+        {"SpeedButtonPlay4",
+         {"Stop|Stop Play or Record", "Stopp|Wiedergabe oder Aufnahme beenden", "Stop|Zastavit přehrávání nebo záznam"}},
     };
     return table;
 }

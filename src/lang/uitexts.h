@@ -13,7 +13,9 @@ namespace lang {
 struct TextRow {
     std::string_view name;  // the control or menu item (object name); empty for messages
     std::array<std::string_view, 3> text;
-    std::string_view pick(int language) const { return text[std::size_t(language >= 0 && language <= 2 ? language : 0)]; }
+    // The text of `language`, or the program's own translation where the table's German
+    // or Czech text is still English.
+    std::string_view pick(int language) const;
 };
 
 // Rows of the message table, in table order.
@@ -78,6 +80,9 @@ const std::vector<TextRow>& hintTable();
 // The program's own captions: controls whose design-time text the tables above leave
 // English, and the menu items this program adds. Applied before the tables above.
 const std::vector<TextRow>& ownCaptionTable();
+// The program's own hints, "tooltip|status text" where the two differ; applied before
+// the hint table above.
+const std::vector<TextRow>& ownHintTable();
 
 // The message text slots: always the current language's texts.
 class MessageTexts {

@@ -93,8 +93,8 @@ std::vector<Setting> settings(int language)
         {"###Soft limiter##Mildebegrenzer##Měkký omezovač", idx::SoftLimiterA, 100, rpm},
         {"###Limiter##Begrenzer##Omezovač", idx::HardLimiterA, 100, rpm},
         {"###Gear shift light##Schaltblitz##Kontrolka řazení", idx::PilotLightA, 100, rpm},
-        {"###Clutch master time##Schaltautomat Zeit##Clutch master doba", idx::ClutchTimeA, 5, ms},
-        {"###Clutch master pause##Schaltautomat Pause##Clutch master pauza", idx::ClutchPauseA, 100, ms},
+        {"###Clutch master time##Schaltautomat Zeit##Řadicí automat doba", idx::ClutchTimeA, 5, ms},
+        {"###Clutch master pause##Schaltautomat Pause##Řadicí automat pauza", idx::ClutchPauseA, 100, ms},
     };
     for (const PerCurve& p : perCurve)
         for (int curve = 0; curve < 2; ++curve) {

@@ -33,11 +33,11 @@ const std::array<PresetListEntry, 10>& presetList()
         {"Standard", 0},
         {"Honda CBF250", 4},
         {"Husaberg 4T SEM", 6},
-        {"###Kawasaki KLR 600 older model##Kawasaki KLR 600 alter model##Kawasaki KLR 600 starší model", 1},
+        {"###Kawasaki KLR 600 older model##Kawasaki KLR 600 älteres Modell##Kawasaki KLR 600 starší model", 1},
         {"KTM 4T SEM", 3},
         {"Suzuki DR650SE", 9},
         {"Suzuki Freewind", 5},
-        {"###Yamaha XT 600 older model##Yamaha XT 600 alter model##Yamaha XT 600 starší model", 2},
+        {"###Yamaha XT 600 older model##Yamaha XT 600 älteres Modell##Yamaha XT 600 starší model", 2},
         {"2T SEM", 7},
         {"###Start of lobe##Beginn das Leitstück##Začátek palce", 8},
     }};

@@ -129,7 +129,7 @@ TEST_F(WindowTest, StartedInGermanOrCzechTheChoiceListsAndOwnCaptionsFollow)
     } cases[] = {
         {"DEUTSCH", "Gebrauch: beide Polaritäten", "1 Zündung pro Umdrehung", "Selbstsuche", "Schaltautomat Zeit [ms]",
          "Leistungsausgang"},
-        {"CESKY", "užívá: obě poolarity", "1 zápal za otáčku", "Samohledání", "Clutch master doba [ms]",
+        {"CESKY", "užívá: obě poolarity", "1 zápal za otáčku", "Samohledání", "Řadicí automat doba [ms]",
          "Výkonový výstup"},
     };
     for (const Case& c : cases) {
@@ -234,6 +234,37 @@ TEST_F(WindowTest, ClickingTheCongruenceLabelListsTheDifferencesAndTakesTheUnits
     EXPECT_EQ(w.state.params[idx::AdvanceA + 4], 22);
     EXPECT_EQ(findControl<QLabel>(w, "LabelCongruence")->text(), "Unit and PC settings are identical");
     EXPECT_TRUE(w.binding().history().canUndo());
+}
+
+// Every text of the list is in the window's language, the same at every opening.
+TEST_F(WindowTest, TheDifferencesListSpeaksTheWindowsLanguage)
+{
+    struct Case {
+        int language;
+        const char *title, *setting, *unit, *takeOne, *close, *none;
+    } cases[] = {
+        {lang::English, "Differences", "Setting", "Unit", "Take the unit's value", "Close", "No differences"},
+        {lang::German, "Unterschiede", "Einstellung", "Einheit", "Wert der Einheit übernehmen", "Schließen",
+         "Keine Unterschiede"},
+        {lang::Czech, "Rozdíly", "Nastavení", "Jednotka", "Převzít hodnotu z jednotky", "Zavřít", "Žádné rozdíly"},
+    };
+    TMainForm& w = open();
+    for (const Case& c : cases)
+        for (int opening = 0; opening < 2; ++opening) {
+            w.setLanguage(c.language);
+            findControl<QAction>(w, "MenuDifferences")->trigger();
+            ASSERT_NE(w.differencesForm, nullptr);
+            app::TFormDifferences& list = *w.differencesForm;
+            const QTreeWidgetItem* header = list.tree()->headerItem();
+            EXPECT_EQ(list.windowTitle(), QString::fromUtf8(c.title)) << c.language;
+            EXPECT_EQ(header->text(0), QString::fromUtf8(c.setting)) << c.language;
+            EXPECT_EQ(header->text(2), QString::fromUtf8(c.unit)) << c.language;
+            EXPECT_EQ(list.takeOneButton()->text(), QString::fromUtf8(c.takeOne)) << c.language;
+            EXPECT_EQ(list.findChildren<QPushButton*>().value(2)->text(), QString::fromUtf8(c.close)) << c.language;
+            ASSERT_EQ(list.tree()->topLevelItemCount(), 1);
+            EXPECT_EQ(list.tree()->topLevelItem(0)->text(0), QString::fromUtf8(c.none)) << c.language;
+            list.close();
+        }
 }
 
 TEST_F(WindowTest, DeviceMenuShowsTheDifferencesWithTheOpenFile)

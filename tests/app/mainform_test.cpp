@@ -44,9 +44,13 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem)
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     for (QWidget* panel : std::initializer_list<QWidget*>{findControl<QLabel>(w, "LabelNapeti"), findControl<QLabel>(w, "LabelMon_Advance"), findControl<QGroupBox>(w, "GroupBox1")})
         EXPECT_GE(panel->x(), 520);
+    // The status panels at their widths on a window of the design's size; the last takes the rest.
+    w.show();
+    QApplication::processEvents();
     const int widths[5] = {400, 30, 280, 30, 300};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(statusPanel(w, std::size_t(i))->width(), widths[i]);
+    EXPECT_GE(statusPanel(w, 4)->width(), widths[4]);
     EXPECT_EQ(statusPanel(w, 1)->text(), "EXE");
 }
 
@@ -68,7 +72,6 @@ TEST_F(WindowTest, SmallerWindowScrollsAndKeepsControlsInPlace)
 TEST_F(WindowTest, LanguageSwitchChangesCaptionsHintsAndMenus)
 {
     TMainForm& w = open();
-    const QString presetEnglish = findControl<QComboBox>(w, "ComboBoxBike")->itemText(3);
     findControl<QAction>(w, "MenuGerman")->trigger();
     EXPECT_EQ(findControl<QMenu>(w, "MenuDevice")->title(), "&Zündung");
     EXPECT_EQ(findControl<QAction>(w, "MenuOpen")->statusTip(), "Kenndatendatei öffnen");
@@ -80,8 +83,8 @@ TEST_F(WindowTest, LanguageSwitchChangesCaptionsHintsAndMenus)
     EXPECT_EQ(findControl<QLabel>(w, "LabelBaseAdv")->text(), "Basis Vorzündung [°]");
     EXPECT_EQ(findControl<app::RadioGroup>(w, "RadioGroupInput1")->items().at(1), "Not Aus");
     EXPECT_EQ(findControl<QToolButton>(w, "SpeedButtonOpen")->toolTip(), "Kenndatendatei öffnen");
-    EXPECT_EQ(findControl<QComboBox>(w, "ComboBoxBike")->itemText(3), presetEnglish) << "the preset list keeps the language it was filled in";
-    EXPECT_EQ(w.texts[lang::Msg::NewInstallation].substr(0, 19), "This is a new insta");
+    EXPECT_EQ(findControl<QComboBox>(w, "ComboBoxBike")->itemText(3), "Kawasaki KLR 600 älteres Modell");
+    EXPECT_EQ(w.texts[lang::Msg::NewInstallation].substr(0, 19), "Dies ist eine neue ");
 
     findControl<QAction>(w, "MenuCzech")->trigger();
     EXPECT_EQ(findControl<QAction>(w, "MenuZpet")->text(), "Zpet") << "the menu table wins over the control table";

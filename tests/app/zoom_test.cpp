@@ -36,21 +36,23 @@ void expectEveryControlShown(TMainForm& w, const char* screen)
 
 TEST(Zoom, FitsTheDesignOnlyWhenItWouldNotFit)
 {
-    EXPECT_EQ(app::fittingZoom({1920, 1160}), 1.0);
-    EXPECT_EQ(app::fittingZoom({1366, 728}), 0.71);   // a 1366 x 768 laptop less its panel
-    EXPECT_EQ(app::fittingZoom({1280, 680}), 0.66);   // 1920 x 1080 at 150 % scaling
-    EXPECT_EQ(app::fittingZoom({300, 200}), 0.5);
+    const QSize design(1119, 969);
+    EXPECT_EQ(app::fittingZoom({1119, 969}, design), 1.0);
+    EXPECT_EQ(app::fittingZoom({1119, 700}, design), 0.72);  // the height decides
+    EXPECT_EQ(app::fittingZoom({600, 2000}, design), 0.53);  // the width decides
+    EXPECT_EQ(app::fittingZoom({300, 200}, design), 0.5);
 }
 
 TEST_F(WindowTest, SmallScreensGetTheZoomThatFitsWithEveryControlShown)
 {
+    // A 1366 x 768 laptop less its panel, and 1920 x 1080 at 150 % scaling.
     for (const QRect area : {QRect(0, 0, 1366, 728), QRect(0, 0, 1280, 680)}) {
         screenArea = area;
         TMainForm& w = open();
         w.show();
-        const double zoom = app::fittingZoom(area.size());
-        EXPECT_EQ(w.zoom(), zoom);
-        EXPECT_LE(w.height(), area.height());
+        const double zoom = w.zoom();
+        EXPECT_LT(zoom, 1.0);
+        EXPECT_TRUE(area.contains(w.geometry().marginsAdded(w.windowFrame())));
         expectEveryControlShown(w, qPrintable(QStringLiteral("%1x%2").arg(area.width()).arg(area.height())));
         // Scaled, not reflowed: positions and fonts follow the factor.
         EXPECT_EQ(findControl<QLabel>(w, "LabelCom")->x(), std::lround(987 * zoom));
@@ -58,6 +60,35 @@ TEST_F(WindowTest, SmallScreensGetTheZoomThatFitsWithEveryControlShown)
         EXPECT_EQ(findControl<QLabel>(w, "LabelAB")->font().pixelSize(), std::lround(32 * zoom));
         EXPECT_EQ(w.curveEditor->width(), std::lround(1109 * zoom));
         window.reset();
+    }
+}
+
+// Whatever the zoom, the screen and what the settings remember, the window's frame (title
+// bar included) lies on the screen; a zoom larger than the screen scrolls.
+TEST_F(WindowTest, TheWindowsFrameAlwaysLiesOnItsScreen)
+{
+    const QRect areas[] = {QRect(0, 0, 1366, 768), QRect(0, 0, 1280, 720), QRect(0, 0, 1024, 600),
+                           QRect(0, 0, 1920, 1080), QRect(1920, 24, 1600, 876)};
+    for (const QRect area : areas) {
+        screenArea = area;
+        TMainForm& w = open();
+        w.show();
+        const std::string screen = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()).toStdString();
+        for (const char* zoom : {"MenuZoomFit", "MenuZoom75", "MenuZoom100", "MenuZoom125", "MenuZoom150"}) {
+            findControl<QAction>(w, zoom)->trigger();
+            QApplication::processEvents();
+            EXPECT_TRUE(area.contains(w.geometry().marginsAdded(w.windowFrame()))) << screen << " " << zoom;
+            EXPECT_LE(w.minimumSizeHint().width(), area.width()) << screen << " " << zoom;
+        }
+        // Remembered at a size and place that no longer fit (another screen, another zoom).
+        w.setGeometry(area.x() - 300, area.y() - 200, area.width() + 900, area.height() + 400);
+        w.FormClose();
+        window.reset();
+        TMainForm& again = open();
+        again.show();
+        EXPECT_TRUE(area.contains(again.geometry().marginsAdded(again.windowFrame()))) << screen << " restored";
+        window.reset();
+        forgetSettings();
     }
 }
 
@@ -99,7 +130,7 @@ TEST_F(WindowTest, ARestoredSmallWindowOpensAtTheZoomThatFits)
     screenArea = QRect(0, 0, 1366, 728);
     TMainForm& again = open();
     again.show();
-    EXPECT_EQ(again.zoom(), 0.71);
+    EXPECT_LT(again.zoom(), 1.0);
     expectEveryControlShown(again, "restored small");
 }
 

@@ -55,7 +55,8 @@ TEST(StartArguments, MistakesNameTheWordInEveryLanguage)
     EXPECT_EQ(typo.error.pick(lang::English), "tavrin: unknown command 'raed' (see tavrin --help)");
     EXPECT_EQ(typo.error.pick(lang::German), "tavrin: unbekannter Befehl 'raed' (siehe tavrin --help)");
     EXPECT_EQ(typo.error.pick(lang::Czech), "tavrin: neznámý příkaz 'raed' (viz tavrin --help)");
-    EXPECT_EQ(parse({"--bogus"}).error.pick(lang::English), "tavrin: unknown option '--bogus' (see tavrin --help)");
+    const auto option = parse({"--bogus"});
+    EXPECT_EQ(option.error.pick(lang::English), "tavrin: unknown option '--bogus' (see tavrin --help)");
     // The language asked for is known even when the rest is a mistake, for the message.
     EXPECT_EQ(parse({"--lang", "de", "raed"}).language, lang::German);
 }

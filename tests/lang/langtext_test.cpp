@@ -110,3 +110,17 @@ TEST(PickLang, CopiesKeepTheirOwnText)
 }
 
 }  // namespace
+
+// A view into a text that ends with its statement would dangle: it does not compile.
+template <typename Text>
+constexpr bool picksFromTemporary = requires { Text("###a##b##c").pick(); };
+template <typename Text>
+constexpr bool picksFromLasting = requires(const Text& text) { text.pick(); };
+static_assert(!picksFromTemporary<lang::LangText>);
+static_assert(picksFromLasting<lang::LangText>);
+
+TEST(LangText, TranslatedOwnsItsVariant)
+{
+    EXPECT_EQ(lang::translated("###one##eins##jedna", lang::German), "eins");
+    EXPECT_EQ(lang::translated("plain", lang::Czech), "plain");
+}

@@ -51,7 +51,7 @@ TEST(Differences, SpeaksTheUsersLanguageAndNamesTheFile)
     EXPECT_EQ(lines, (std::vector<std::string>{"Basis Vorzündung: PC 10°; Datei 12°",
                                                "Multifunktionseingang 1 - grün: PC Not Aus; Einheit Schaltautomat"}));
     const auto czech = formatDifferences(listDifferences(window, &unit, nullptr, {}, lang::Czech), lang::Czech);
-    EXPECT_EQ(czech, std::vector<std::string>{"Multifunkční vstup 1 - zelený: PC Kill switch; jednotka Clutch master"});
+    EXPECT_EQ(czech, std::vector<std::string>{"Multifunkční vstup 1 - zelený: PC Vypínač motoru; jednotka Řadicí automat"});
 }
 
 TEST(Differences, TakingTheUnitsValuesLeavesNoDifference)

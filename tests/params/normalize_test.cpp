@@ -269,7 +269,7 @@ TEST(Presets, ListCarriesCodesAndTexts)
 {
     const auto& list = presetList();
     EXPECT_EQ(list[0].code, 0);
-    EXPECT_EQ(list[3].text.pick(1), "Kawasaki KLR 600 alter model");
+    EXPECT_EQ(list[3].text.pick(1), "Kawasaki KLR 600 älteres Modell");
     EXPECT_EQ(list[8].text.pick(2), "2T SEM");
     EXPECT_EQ(list[9].code, 8);
     for (const auto& entry : list)

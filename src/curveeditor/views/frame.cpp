@@ -14,8 +14,8 @@ namespace {
 constexpr const char* OnlyText = "###Only##Nur##Jen";
 constexpr const char* AndText = "###and##und##a";
 
-std::string pick(const char* text) { return std::string(lang::LangText(text).pick()); }
-std::string pick(const std::string& text) { return std::string(lang::LangText(text).pick()); }
+std::string pick(const char* text) { return std::string(lang::translated(text)); }
+std::string pick(const std::string& text) { return std::string(lang::translated(text)); }
 
 void place(TButton& b, int left, int top, int right, int bottom)
 {

@@ -102,7 +102,7 @@ void tabs(QPainter& p, const TabModel& m)
         const QFont font = viewFont(9, false, !s.enabled || !editable);
         p.setFont(font);
         const QFontMetrics fm(font);
-        const QString title = qtext(lang::LangText(s.title).pick());
+        const QString title = qtext(lang::translated(s.title));
         p.setPen(colour(s.enabled ? Black : Grey));
         p.drawText(r.left() + (r.width() - fm.horizontalAdvance(title)) / 2, r.bottom() + 1 - 16 + fm.ascent(), title);
     }
@@ -177,7 +177,7 @@ void PaintFrame(QPainter& p, const TabModel& m, const TabView& v)
         }
         p.setFont(viewFont(s.titleSize, true));
         p.setPen(Qt::black);
-        p.drawText(x, y0 - 2 + QFontMetrics(p.font()).ascent(), qtext(lang::LangText(s.title).pick()));
+        p.drawText(x, y0 - 2 + QFontMetrics(p.font()).ascent(), qtext(lang::translated(s.title)));
     }
     if (s.enabled && !v.printing)
         buttons(p, m, v);

@@ -81,7 +81,7 @@ struct Graph3DPainter {
             p.drawLine(origin, e.end);
         }
         for (const auto& e : ends) {
-            const QString title = qtext(lang::LangText(e.axis->title).pick());
+            const QString title = qtext(lang::translated(e.axis->title));
             const int w = std::max(fm.horizontalAdvance(title) + 4, 32);
             const QRectF box(e.end.x() - w / 2.0, e.end.y() - 8, w, 16);
             p.setPen(colour(Black));

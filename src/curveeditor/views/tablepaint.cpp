@@ -98,7 +98,7 @@ struct Painter {
         p.setFont(labelFont);
         if (!s.x.sliced) {
             const int level = selectionLevel(selectedColumns(), s.x.count);
-            const QString text = qtext(lang::LangText(s.x.title).pick());
+            const QString text = qtext(lang::translated(s.x.title));
             const int top = g.gridTop, bottom = g.gridTop + g.headerHeight - 1, right = g.cellsLeft - 1;
             const std::uint32_t fill = levelFill(c, level);
             if (s.y.sliced) {
@@ -140,7 +140,7 @@ struct Painter {
             p.setBrush(Qt::NoBrush);
             p.setPen(colour(level == 2 ? White : Black));
             const QFontMetrics fm(labelFont);
-            p.drawText(g.gridLeft + 5, g.cellsTop - 5 - fm.descent(), qtext(lang::LangText(s.y.title).pick()));
+            p.drawText(g.gridLeft + 5, g.cellsTop - 5 - fm.descent(), qtext(lang::translated(s.y.title)));
         }
         if (s.y.sliced) {
             const int row = s.y.sliceIndex;
@@ -148,7 +148,7 @@ struct Painter {
             const int x = g.gridLeft, y = g.gridTop + g.headerHeight + 2;
             const int w = g.cellsLeft - g.gridLeft - 2, h = g.rowY(1) - y;
             DrawBevelBox(p, x, y, w, h, level == 2, levelFill(c, level), c.bevelDark, c.bevelLight);
-            const QString text = qtext(lang::LangText(s.z.title).pick());
+            const QString text = qtext(lang::translated(s.z.title));
             QFont font = labelFont;
             const int room = g.cellsLeft - g.gridLeft - 6;
             const int width = QFontMetrics(font).horizontalAdvance(text);
@@ -469,7 +469,7 @@ struct Painter {
             };
             const QString count = QString::fromLatin1(buffer);
             vertical(count, (fm.horizontalAdvance(count) + g.headerHeight) / 2 + g.gridTop);
-            const QString label = qtext(lang::LangText("###Number of columns##Anzahl der Spalten##Počet sloupců").pick());
+            const QString label = qtext(lang::translated("###Number of columns##Anzahl der Spalten##Počet sloupců"));
             vertical(label, fm.horizontalAdvance(label) + g.gridTop + g.headerHeight + 55);
         }
     }

@@ -190,7 +190,7 @@ void TTab::CheckGridStatusText()
     const CAxe* axis = b->axis;
     const int index = b->index;
     const std::string prefix = DraggingPrefix(c.dragging);
-    hoverText = prefix + std::string(lang::LangText(axis->title).pick()) + " = " +
+    hoverText = prefix + std::string(lang::translated(axis->title)) + " = " +
                 FormatValue(axis->values[std::size_t(index)], axis->scale, axis->unit, true);
 }
 

@@ -13,7 +13,7 @@
 namespace curveeditor {
 namespace {
 
-QString text(std::string_view langText) { return views::qtext(lang::LangText(langText).pick()); }
+QString text(std::string_view langText) { return views::qtext(lang::translated(langText)); }
 
 QString joined(std::initializer_list<std::string_view> langTexts)
 {

@@ -20,7 +20,7 @@ constexpr const char* RotationHint =
 constexpr const char* QualityHint = "###high graph drawing quality takes lot of CPU time##hohe Qualität Zeichnen von Graphen "
                                     "nimmt sehr viel CPU-Zeit##vysoká kvalita vykreslení grafu značně zatěžuje počítač";
 
-std::string pick(const char* text) { return std::string(lang::LangText(text).pick()); }
+std::string pick(const char* text) { return std::string(lang::translated(text)); }
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace {
 
 bool selected(const CSheet& s, int index) { return s.sel.cellMarks[std::size_t(index)] & MarkSelected; }
 
-std::string title(const CAxe& axis) { return std::string(lang::LangText(axis.title).pick()); }
+std::string title(const CAxe& axis) { return std::string(lang::translated(axis.title)); }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ std::string DraggingPrefix(bool dragging)
 {
     if (!dragging)
         return {};
-    std::string text(lang::LangText("###Dragging:##Ziehen:##Tažení:").pick());
+    std::string text(lang::translated("###Dragging:##Ziehen:##Tažení:"));
     return text + ' ';
 }
 
@@ -318,12 +318,12 @@ void TTab::GraphStatusText()
         }
         hoverText = text + title(h) + " = " + hText + "; " + title(z) + " = " + vText;
     } else if (g.hovered == views::GraphStartPoint) {
-        hoverText = prefix + std::string(lang::LangText("###Base advance##Base vorrücken##Základní předstih").pick()) +
+        hoverText = prefix + std::string(lang::translated("###Base advance##Base vorrücken##Základní předstih")) +
                     " = " + FormatValue(model.baseValue, 1.0, z.unit, true);
     } else if (g.hovered == views::GraphLimiter || g.hovered == views::GraphStartLimiter) {
         const bool hard = g.hovered == views::GraphLimiter;
         const char* name = hard ? "###Limiter##Limiter##Omezovač" : "###Start limiter##Start limiter##Startovací omezovač";
-        hoverText = prefix + std::string(lang::LangText(name).pick()) + " = " +
+        hoverText = prefix + std::string(lang::translated(name)) + " = " +
                     FormatValue(hard ? model.limitValue1 : model.limitValue2, 1.0, h.unit, true);
     }
 }

@@ -556,11 +556,11 @@ void TTab::UpdateHint()
     std::string hint;
     for (int i = 0; i < view.buttonCount && hint.empty(); ++i)
         if (view.buttons[std::size_t(i)].hover)
-            hint = lang::LangText(view.buttons[std::size_t(i)].hint).pick();
+            hint = lang::translated(view.buttons[std::size_t(i)].hint);
     if (hint.empty() && view.tableState.cornerHover)
-        hint = lang::LangText("###Interpolation####Interpolace").pick();
+        hint = lang::translated("###Interpolation####Interpolace");
     if (hint.empty() && (model.options & OptionCheckGrid) && OverStyleBox(pointerX, pointerY))
-        hint = lang::LangText("###Proporcional / nonproporcional view####Proporcionální / neproporcionální zobrazení").pick();
+        hint = lang::translated("###Proporcional / nonproporcional view####Proporcionální / neproporcionální zobrazení");
     if (hint.empty())
         hint = hoverText;
     const QString text = views::qtext(hint);
