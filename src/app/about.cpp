@@ -1,7 +1,9 @@
 #include "app/about.h"
 #include "app/controls.h"
 
+#include <QDate>
 #include <QEvent>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QFontMetrics>
@@ -85,7 +87,12 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
 
 void TFormAbout::FormCreate()
 {
-    LabelDate->setText(QString::fromLatin1(buildDateText()));
+    // The build date in the words of the window's language ("Dec 11 2026" in English).
+    const QDate built = QLocale::c().toDate(QString::fromLatin1(buildDateText()).simplified(), QStringLiteral("MMM d yyyy"));
+    const int language = lang::currentLanguage();
+    LabelDate->setText(language == lang::English || !built.isValid()
+                           ? QString::fromLatin1(buildDateText())
+                           : QLocale(language == lang::German ? QLocale::German : QLocale::Czech).toString(built, QLocale::ShortFormat));
     LabelTime->setText(QString::fromLatin1(buildTimeText()));
     LabelRsKey->setText(QStringLiteral("Version - %1").arg(kProgramVersion));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

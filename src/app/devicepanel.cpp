@@ -103,7 +103,14 @@ void DevicePanel::createMonitorSecondColumn(QWidget* c)
     CGaugeProgram->hide();
     LabelPocetProgramovani = label(c, "LabelPocetProgramovani", 748, 636, "Number of Programing: -----");
     LabelHourMeter = label(c, "LabelHourMeter", 748, 661, "", 16);
+    // While the monitor player holds the panel its values are recorded ones, not the unit's.
+    LabelReplay = label(c, "LabelReplay", 950, 478, "Replay", 11, true, 160, 16);
+    LabelReplay->setAlignment(Qt::AlignCenter);
+    setBackground(LabelReplay, lang::colour::Yellow);
+    LabelReplay->hide();
 }
+
+void DevicePanel::setReplayMarked(bool marked) { LabelReplay->setVisible(marked); }
 
 void DevicePanel::createTestLabels(QWidget* c)
 {

@@ -92,6 +92,8 @@ public:
     void hideDataError();
     // Only the presets that measure the pickup's polarity show it.
     void setMeasuredPolarityShown(bool shown);
+    // Marks the monitor panel's values as replayed from a log.
+    void setReplayMarked(bool marked);
 
     // --- the status bar: 0 hints and notes, 2 program information, 4 the workflow ---
     void setStatusText(int panel, const QString& text);
@@ -122,7 +124,7 @@ private:
     Gauge* CGaugeRpm = nullptr;
     QLabel *LabelSnimac = nullptr, *LabelPolaritaMer = nullptr, *LabelEeDataErr = nullptr, *LabelResult = nullptr;
     Gauge* CGaugeProgram = nullptr;
-    QLabel *LabelPocetProgramovani = nullptr, *LabelHourMeter = nullptr;
+    QLabel *LabelPocetProgramovani = nullptr, *LabelHourMeter = nullptr, *LabelReplay = nullptr;
     std::array<QLabel*, 8> LabelTest{};
     std::array<QLabel*, 5> statusPanels{};
     QMenu *MenuCom = nullptr, *MenuDevice = nullptr;

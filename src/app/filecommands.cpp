@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <cstdio>
 
 #include "app/devicepanel.h"
@@ -16,14 +17,15 @@
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
 #include "app/workflowview.h"
+#include "lang/langtext.h"
 #include "lang/messagebox.h"
 #include "storage/fileprocedures.h"
 
 namespace app {
 namespace {
 
-constexpr const char* kOpenFilter = "Ignition Parametrs (*.ign);;All Files (*.*)";
-constexpr const char* kSaveFilter = "Ignition Parametrs (*.ign)";
+constexpr const char* kParameterFilter = "###Ignition Parametrs (*.ign)##Zündungsparameter (*.ign)##Parametry zapalování (*.ign)";
+constexpr const char* kAllFilesFilter = "###All Files (*.*)##Alle Dateien (*.*)##Všechny soubory (*.*)";
 const lang::LangText kSettingsNotSaved{
     "###The settings cannot be saved in %s##Die Einstellungen können nicht in %s gespeichert werden##Nastavení nelze "
     "uložit do %s"};
@@ -55,9 +57,11 @@ private:
 
 QString defaultDialog(QWidget* parent, bool save, const QString& start)
 {
+    const QString parameters = QString::fromStdString(lang::translated(kParameterFilter));
     if (save)
-        return QFileDialog::getSaveFileName(parent, QString(), start, QString::fromLatin1(kSaveFilter));
-    return QFileDialog::getOpenFileName(parent, QString(), start, QString::fromLatin1(kOpenFilter));
+        return QFileDialog::getSaveFileName(parent, QString(), start, parameters);
+    return QFileDialog::getOpenFileName(parent, QString(), start,
+                                        parameters + QStringLiteral(";;") + QString::fromStdString(lang::translated(kAllFilesFilter)));
 }
 
 }  // namespace
@@ -147,7 +151,7 @@ void TMainForm::openCommand(bool fromProgramFolder)
 {
     if (fromProgramFolder)
         dialogFileName = defaultFilePath;
-    const QString path = fileDialog(false, dialogFileName);
+    const QString path = fileDialog(false, dialogStart());
     if (path.isEmpty())
         return;
     if (settings.newInstall) {
@@ -163,12 +167,20 @@ void TMainForm::saveCommand(bool toProgramFolder)
         return;
     if (toProgramFolder)
         dialogFileName = defaultFilePath;
-    const QString path = fileDialog(true, dialogFileName);
+    const QString path = fileDialog(true, dialogStart());
     if (path.isEmpty())
         return;
     FileWindow window(*this);
     // The "HEX" line names the program of the unit read last (empty when none was read).
     storage::saveParameterFileAs(path.toStdString(), state, settings, window, unitProgramTexts(workflow->identity()));
+}
+
+QString TMainForm::dialogStart() const
+{
+    // The last file opened or saved, where its folder is still there; else the user's documents.
+    if (!dialogFileName.isEmpty() && QFileInfo(dialogFileName).absoluteDir().exists())
+        return dialogFileName;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 bool TMainForm::loadFile(const QString& path)

@@ -37,6 +37,9 @@ void FilePanel::createMenu(QMenuBar* bar)
     MenuOpenExeDir = item(MenuFile, "MenuOpenExeDir", "Open from exe dir", QKeySequence(Qt::CTRL | Qt::Key_F3));
     MenuSave = item(MenuFile, "MenuSave", "&Save", QKeySequence(Qt::Key_F2));
     MenuSaveExeDir = item(MenuFile, "MenuSaveExeDir", "Save to exe dir", QKeySequence(Qt::CTRL | Qt::Key_F2));
+    // The keys every other program opens and saves with, beside the window's own.
+    MenuOpen->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
+    MenuSave->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
     MenuFile->addSeparator();
     for (int i = 0; i < 9; ++i) {
         const QByteArray name = "MenuHistory" + QByteArray::number(i + 1);

@@ -156,8 +156,11 @@ void TMainForm::FormCreate()
     // 6. centred on the screen (the settings may place it elsewhere)
     const QRect area = availableScreenArea();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
-    // 7.
-    defaultFilePath = QCoreApplication::applicationDirPath() + QStringLiteral("/data.ign");
+    // 7. the file of the "exe dir" commands
+    defaultFilePath = QString::fromStdU16String(
+        (storage::exeDirFolder(QCoreApplication::applicationDirPath().toStdU16String(), storage::userDataFolderPath()) /
+         "data.ign")
+            .u16string());
     // 8. settings and the parameter set of the last run
     loadStartupSettings();
     link->portSetting = settings.comPort;
@@ -214,15 +217,18 @@ void TMainForm::resetStatusTexts()
 
 void TMainForm::applyCommandLine()
 {
-    const QString first = options_.arguments.value(0);
-    if (first == QLatin1String("ENGLISH"))
-        lang::setCurrentLanguage(lang::English);
-    else if (first == QLatin1String("DEUTSCH"))
-        lang::setCurrentLanguage(lang::German);
-    else if (first == QLatin1String("CESKY"))
-        lang::setCurrentLanguage(lang::Czech);
-    else if (first == QLatin1String("nopatchcheck"))
-        noUpdateCheck = true;
+    // Every start word counts, in any order and beside the files to open; of two
+    // languages the last.
+    for (const QString& word : options_.arguments) {
+        if (word == QLatin1String("ENGLISH"))
+            lang::setCurrentLanguage(lang::English);
+        else if (word == QLatin1String("DEUTSCH"))
+            lang::setCurrentLanguage(lang::German);
+        else if (word == QLatin1String("CESKY"))
+            lang::setCurrentLanguage(lang::Czech);
+        else if (word == QLatin1String("nopatchcheck"))
+            noUpdateCheck = true;
+    }
     if (options_.language)
         lang::setCurrentLanguage(*options_.language);
 }

@@ -180,6 +180,8 @@ public:
     void MenuNewClick();
     void openCommand(bool fromProgramFolder);
     void saveCommand(bool toProgramFolder);
+    // Where the file dialogs open.
+    QString dialogStart() const;
     bool loadFile(const QString& path);
     // Loads the first dropped file whose name ends in ".ign"; false when there is none.
     bool loadDroppedFiles(const QList<QUrl>& urls);

@@ -15,10 +15,12 @@
 #include <QScreen>
 #include <QSysInfo>
 
+#include "app/devicepanel.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
 #include "app/playerpanel.h"
 #include "curveeditor/widget/tab.h"
+#include "lang/langtext.h"
 #include "link/monitor.h"
 
 namespace app {
@@ -30,7 +32,7 @@ std::span<const std::uint8_t> bytesOf(const params::ParameterSet& set) { return 
 
 QString defaultLogDialog(QWidget* parent, bool save, const QString& start)
 {
-    const QString filter = QStringLiteral("IGN log file (*.ignlog)");
+    const QString filter = QString::fromStdString(lang::translated("###IGN log file (*.ignlog)##IGN-Protokolldatei (*.ignlog)##Záznam IGN (*.ignlog)"));
     QString path = save ? QFileDialog::getSaveFileName(parent, QString(), start, filter)
                         : QFileDialog::getOpenFileName(parent, QString(), start, filter);
     if (save && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
@@ -201,6 +203,7 @@ void TMainForm::applyRecord(const monitorlog::RecordView& record)
 
 void TMainForm::refreshLogControls()
 {
+    device_->setReplayMarked(monitorLog.replaying());
     player_->showControls(monitorLog.controls(processClock()),
                           QFile::decodeName(QByteArray::fromStdString(monitorLog.fileName().string())),
                           monitorLog.replaying() ? &monitorLog.player().log() : nullptr, monitorLog.position());

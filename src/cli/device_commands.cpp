@@ -529,9 +529,9 @@ int runMonitor(std::span<const std::string> args)
     session.view.onMonitorBlock = [&] {
         if (printed == 0)
             started = std::chrono::steady_clock::now();
-        // The recording starts with the first block: the connection check has read the
-        // unit's settings by then, so they are among the initial records.
-        if (!options.record.empty() && !recording && !recordingFailed) {
+        // The recording starts with the first block once the unit's settings are read, so
+        // they are among the initial records.
+        if (!options.record.empty() && !recording && !recordingFailed && session.state.unitParametersValid) {
             recording.emplace(options.record, session.link, session.state, session.workflow);
             recordingFailed = !recording->start();
         }
@@ -552,6 +552,15 @@ int runMonitor(std::span<const std::string> args)
         printMonitorCsvHeader();
     if (auto code = session.waitForUnit())
         return *code;
+    // A log holds the unit's settings as the window's does: where the connection check
+    // has not read them (the older units' checks do not), they are read first.
+    if (!options.record.empty() && !session.state.unitParametersValid) {
+        session.workflow.requestRead();
+        if (auto code = session.runRequest())
+            return *code;
+        if (const int code = session.resultCode())
+            return code;
+    }
     auto done = [&] {
         if (options.count > 0)
             return printed >= options.count;

@@ -2,6 +2,7 @@
 
 #include "cli/log_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "cli/log_plot.h"
 #include "monitorlog/logtable.h"
 #include "monitorlog/soundpart.h"
+#include "params/parameterset.h"
 #include "storage/atomicfile.h"
 #include "storage/readfile.h"
 
@@ -132,6 +134,26 @@ std::string fixed1(double value)
     return buffer;
 }
 
+// Whether the log's first record of `type` holds a parameter set a unit could hold: a
+// record of zeros (or one that normalising would change) is no set.
+const char* settingsState(const monitorlog::LogImage& log, int type)
+{
+    for (int k = 0; k < log.recordCount(); ++k) {
+        const monitorlog::RecordView record = log.record(k);
+        if (record.type != type)
+            continue;
+        params::ParameterSet set;
+        if (record.payload.size() != set.bytes.size())
+            return "damaged";
+        std::copy(record.payload.begin(), record.payload.end(), set.bytes.begin());
+        const params::ParameterSet given = set;
+        params::normalize(set);
+        const bool zeros = std::all_of(given.bytes.begin(), given.bytes.end(), [](std::uint8_t b) { return b == 0; });
+        return zeros || set != given ? "not a valid set" : "valid";
+    }
+    return "none";
+}
+
 void show(const std::string& path, const monitorlog::LogImage& log, const monitorlog::SoundPart& part)
 {
     const monitorlog::LogSummary s = monitorlog::summarize(log);
@@ -145,6 +167,8 @@ void show(const std::string& path, const monitorlog::LogImage& log, const monito
                 s.records, s.initialRecords, s.monitor, s.parameters, s.unitParameters, s.status, s.viewState);
     std::printf("state: %s\n",
                 part.complete() ? "complete" : monitorlog::describeDamage(part, log.recordCount()).c_str());
+    std::printf("settings: %s\n", settingsState(log, monitorlog::Parameters));
+    std::printf("unit settings: %s\n", settingsState(log, monitorlog::UnitParameters));
 }
 
 std::string plotTitle(const std::string& path, const monitorlog::LogImage& log)

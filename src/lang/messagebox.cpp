@@ -1,5 +1,7 @@
 #include "lang/messagebox.h"
 
+#include "lang/langtext.h"
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -41,7 +43,7 @@ int showMessageBox(std::string_view text, std::string_view caption, unsigned fla
 
 int showError(std::string_view text, unsigned flags)
 {
-    return showMessageBox(text, "Error", flags | MbIconError);
+    return showMessageBox(text, translated("###Error##Fehler##Chyba"), flags | MbIconError);
 }
 
 }  // namespace lang

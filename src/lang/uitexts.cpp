@@ -215,6 +215,7 @@ const std::vector<TextRow>& ownCaptionTable()
         {"MenuZoomFit", {"&Fit to screen", "&An Bildschirm anpassen", "&Přizpůsobit obrazovce"}},
         {"MenuDifferences", {"Show &differences", "&Unterschiede anzeigen", "Zobrazit &rozdíly"}},
         {"MenuReset", {"&Reset", "&Zurücksetzen", "&Resetovat"}},
+        {"LabelReplay", {"Replay from a log", "Wiedergabe aus Protokoll", "Přehrávání záznamu"}},
     };
     return table;
 }

@@ -37,6 +37,15 @@ SettingsPaths settingsPathsIn(const std::filesystem::path& folder);
 // The state folder without creating it; empty when neither XDG_STATE_HOME nor HOME is set.
 // On Windows the settings folder, which is shared by the PC's users already.
 std::filesystem::path stateFolderPath();
+// The user's own data folder: "<$XDG_DATA_HOME or ~/.local/share>/Korvelan/Tavrin/109";
+// on Windows the user's local application-data folder's Korvelan\Tavrin\109\.
+std::filesystem::path userDataFolderPath();
+// The folder of "Open from exe dir" and "Save to exe dir": the program's own folder where
+// the program is a portable copy the user may write into; an installed program's folder
+// belongs to the system (and to root), so these commands use `userDataFolder` then,
+// which is created.
+std::filesystem::path exeDirFolder(const std::filesystem::path& programFolder,
+                                   const std::filesystem::path& userDataFolder);
 // Where the error log "IGN.err" lies: the state folder here (empty: the current
 // directory); on Windows the process's current directory, as the program always had it.
 std::filesystem::path errorLogFolder();

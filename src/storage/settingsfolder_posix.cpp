@@ -38,6 +38,8 @@ std::filesystem::path settingsFolderPath() { return programFolderUnder("XDG_CONF
 
 std::filesystem::path stateFolderPath() { return programFolderUnder("XDG_STATE_HOME", ".local/state"); }
 
+std::filesystem::path userDataFolderPath() { return programFolderUnder("XDG_DATA_HOME", ".local/share"); }
+
 std::filesystem::path errorLogFolder() { return stateFolderPath(); }
 
 std::filesystem::path testFlagsFilePath()

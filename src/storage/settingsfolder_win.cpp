@@ -25,6 +25,14 @@ std::filesystem::path settingsFolderPath()
     return std::filesystem::path(common) / L"Korvelan" / L"Tavrin" / std::to_wstring(kProgramVersion);
 }
 
+std::filesystem::path userDataFolderPath()
+{
+    wchar_t local[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
+        return {};
+    return std::filesystem::path(local) / L"Korvelan" / L"Tavrin" / std::to_wstring(kProgramVersion);
+}
+
 std::filesystem::path stateFolderPath() { return settingsFolderPath(); }
 
 std::filesystem::path errorLogFolder() { return {}; }

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QUrl>
 #include <fstream>
 
@@ -167,3 +168,24 @@ TEST_F(FileCommandsTest, SettingsThatCannotBeSavedSaySoOnce)
 }
 
 }  // namespace
+
+// Ctrl+O and Ctrl+S beside F3 and F2; the dialogs open at the last file, else in the
+// user's documents, never in the folder the program was started from.
+TEST_F(WindowTest, FileDialogsOpenAtTheLastFileOrInTheDocumentsAndTakeTheCommonKeys)
+{
+    TMainForm& w = open();
+    EXPECT_TRUE(findControl<QAction>(w, "MenuOpen")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_O)));
+    EXPECT_TRUE(findControl<QAction>(w, "MenuSave")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    QStringList starts;
+    const QString saved = QString::fromStdString((dir / "bike.ign").string());
+    w.fileDialog = [&](bool save, const QString& start) {
+        starts << start;
+        return save ? saved : QString();
+    };
+    findControl<QAction>(w, "MenuOpen")->trigger();
+    findControl<QAction>(w, "MenuSave")->trigger();
+    findControl<QAction>(w, "MenuOpen")->trigger();
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts[0], QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(starts[2], saved);
+}

@@ -126,3 +126,24 @@ TEST_F(WindowTest, GermanAndCzechWindowsShowNoEnglishText)
         window.reset();
     }
 }
+
+TEST_F(WindowTest, EveryStartWordCountsInAnyOrder)
+{
+    struct Case {
+        QStringList words;
+        int language;
+        bool noUpdateCheck;
+    } cases[] = {
+        {{"CESKY", "nopatchcheck"}, lang::Czech, true},
+        {{"nopatchcheck", "DEUTSCH"}, lang::German, true},
+        {{"bike.ign", "CESKY"}, lang::Czech, false},
+        {{"DEUTSCH", "bike.ign", "ENGLISH", "nopatchcheck"}, lang::English, true},
+    };
+    for (const Case& c : cases) {
+        lang::setCurrentLanguage(c.language == lang::English ? lang::Czech : lang::English);
+        TMainForm& w = open(c.words);
+        EXPECT_EQ(lang::currentLanguage(), c.language) << c.words.join(' ').toStdString();
+        EXPECT_EQ(w.noUpdateCheck, c.noUpdateCheck) << c.words.join(' ').toStdString();
+        window.reset();
+    }
+}

@@ -122,7 +122,7 @@ TEST_F(WindowTest, CommandLineLanguageWordIsCaseSensitive)
     forgetSettings();
     TMainForm& w = open({"nopatchcheck", "DEUTSCH"});
     EXPECT_TRUE(w.noUpdateCheck);
-    EXPECT_EQ(findControl<QMenu>(w, "MenuFile")->title(), "&File") << "only the first argument counts";
+    EXPECT_EQ(findControl<QMenu>(w, "MenuFile")->title(), "&Datei") << "every start word counts";
 }
 
 TEST_F(WindowTest, TestFlagsFileShowsTestLabelsAndPlayer)

@@ -83,6 +83,7 @@ TEST_F(MonitorPlayerTest, RecordedBlocksReplayOnThePanel)
     ticks(7 * 4);
     EXPECT_EQ(findControl<QLabel>(w, "LabelRpm")->text(), "RPM = 3400 ");
     EXPECT_EQ(w.monitorLog.mode(), monitorlog::PlayingPaused) << "paused at the end";
+    EXPECT_TRUE(findControl<QLabel>(w, "LabelReplay")->isVisibleTo(w.client)) << "the panel says its values are replayed";
     EXPECT_TRUE(playButton(w, 1)->isEnabled());
     EXPECT_TRUE(findControl<QLabel>(w, "LabelPlayPos")->text().startsWith("Play (5) - pause ")) << findControl<QLabel>(w, "LabelPlayPos")->text().toStdString();
 
@@ -95,6 +96,7 @@ TEST_F(MonitorPlayerTest, RecordedBlocksReplayOnThePanel)
     }
 
     press(3);
+    EXPECT_FALSE(findControl<QLabel>(w, "LabelReplay")->isVisibleTo(w.client));
     EXPECT_FALSE(w.monitorLive());
     EXPECT_EQ(findControl<QLabel>(w, "LabelNapeti")->text(), "U = --- V");
     EXPECT_FALSE(scrollBar()->isVisibleTo(findControl<QGroupBox>(w, "GroupBoxPlayer")));

@@ -214,6 +214,32 @@ TEST_F(LogPrograms, ProgrammedCurveIsRecordedExportedAndPlotted)
     EXPECT_FALSE(std::filesystem::exists(dir / "ride.gif"));
 }
 
+// Whatever the unit's connection check reads, a recorded log starts with the unit's
+// settings in both parameter records, as the window's recordings do.
+class LogOfEachUnit : public LogPrograms, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LogOfEachUnit, HoldsTheUnitsSettings)
+{
+    startUnit({"--protocol", GetParam(), "--rpm", "3000"});
+    const auto log = dir / "ride.ignlog";
+    const Result r = run(tavrin() + " monitor --record " + log.string() + " --count 2 --port 7 --timeout 30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Result shown = run(tavrin() + " log show " + log.string());
+    EXPECT_NE(shown.output.find("\nsettings: valid\n"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("\nunit settings: valid\n"), std::string::npos) << shown.output;
+    monitorlog::LogImage recorded;
+    ASSERT_EQ(monitorlog::parseLog(slurp(log), recorded), monitorlog::ReadError::None);
+    std::vector<std::vector<std::uint8_t>> sets;
+    for (int k = 0; k < recorded.recordCount(); ++k)
+        if (const auto record = recorded.record(k);
+            record.type == monitorlog::Parameters || record.type == monitorlog::UnitParameters)
+            sets.emplace_back(record.payload.begin(), record.payload.end());
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0], sets[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, LogOfEachUnit, ::testing::Values("IGN50", "IGN100", "IGN150", "WCOM"));
+
 TEST_F(LogPrograms, DamagedLogIsReadAsFarAsItIsSoundAndLeftAlone)
 {
     startUnit({"--protocol", "WCOM", "--rpm", "3000"});

@@ -463,3 +463,32 @@ TEST(XdgFolders, StateFolderAndNotificationSocket)
         EXPECT_EQ(storage::notifySocketPath("/cfg"), std::filesystem::path("/cfg/notify-109.sock"));
     }
 }
+
+// "Open from exe dir" and "Save to exe dir": a portable copy's own folder, else the user's
+// data folder, made when it is missing. An installed program never writes its system
+// folder, not even as root.
+TEST(ExeDirFolder, APortableCopyKeepsItsFolderAnInstalledProgramUsesTheUsersFolder)
+{
+    TempDir dir;
+    const std::filesystem::path portable = dir / "portable";
+    std::filesystem::create_directories(portable);
+    std::ofstream(dir / "a-file") << "x";
+    const std::filesystem::path data = dir / "data" / "Korvelan" / "Tavrin" / "109";
+    struct Case {
+        std::filesystem::path program;
+        bool ownFolder;
+    } cases[] = {
+        {portable, true},
+        {"/usr/bin", false},
+        {"/opt/tavrin/bin", false},
+        {dir / "a-file" / "bin", false},  // no folder there: nothing can be written
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "data");
+        const std::filesystem::path chosen = storage::exeDirFolder(c.program, data);
+        EXPECT_EQ(chosen, c.ownFolder ? c.program : data) << c.program;
+        EXPECT_TRUE(std::filesystem::is_directory(chosen)) << c.program;
+        EXPECT_FALSE(std::filesystem::exists(c.program / ".tavrin-write-probe")) << c.program;
+    }
+}

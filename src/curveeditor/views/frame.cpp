@@ -115,11 +115,11 @@ void BuildFrame(const TabModel& m, TabView& v)
         bt[CmdPaste].hint = "###Paste##Einfügen##Vložit";
         place(bt[CmdIncrement], d + 100, b, d + 112, b + 12);
         bt[CmdIncrement].caption = "+";
-        bt[CmdIncrement].hint = "###Increment selection or actual value##Increment Auswahl oder Istwert##Zvětšit hodnotu "
+        bt[CmdIncrement].hint = "###Increment selection or actual value##Auswahl oder Istwert erhöhen##Zvětšit hodnotu "
                                    "vybraných buňek nebo aktuální hodnotu";
         place(bt[CmdDecrement], d + 100, b + 13, d + 112, b + 24);
         bt[CmdDecrement].caption = "-";
-        bt[CmdDecrement].hint = "###Decrement selection or actual value##Decrement Auswahl oder Istwert##Zmenšit hodnotu "
+        bt[CmdDecrement].hint = "###Decrement selection or actual value##Auswahl oder Istwert verringern##Zmenšit hodnotu "
                                    "vybraných buňek nebo aktuální hodnotu";
         for (int i = CmdCopy; i <= CmdDecrement; ++i)
             bt[std::size_t(i)].flags = ButtonDrawDisabled;
