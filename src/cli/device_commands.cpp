@@ -526,12 +526,15 @@ int runMonitor(std::span<const std::string> args)
     std::optional<MonitorRecording> recording;
     bool recordingFailed = false;
     std::chrono::steady_clock::time_point started;
+    bool settingsRead = false;
     session.view.onMonitorBlock = [&] {
+        if (!options.record.empty() && !settingsRead)
+            return;  // a recording's blocks start after the settings, as its records do
         if (printed == 0)
             started = std::chrono::steady_clock::now();
-        // The recording starts with the first block once the unit's settings are read, so
+        // The recording starts with the first block after the unit's settings are read, so
         // they are among the initial records.
-        if (!options.record.empty() && !recording && !recordingFailed && session.state.unitParametersValid) {
+        if (!options.record.empty() && !recording && !recordingFailed) {
             recording.emplace(options.record, session.link, session.state, session.workflow);
             recordingFailed = !recording->start();
         }
@@ -552,14 +555,15 @@ int runMonitor(std::span<const std::string> args)
         printMonitorCsvHeader();
     if (auto code = session.waitForUnit())
         return *code;
-    // A log holds the unit's settings as the window's does: where the connection check
-    // has not read them (the older units' checks do not), they are read first.
-    if (!options.record.empty() && !session.state.unitParametersValid) {
+    // A log holds the unit's settings as the window's does. The older units' connection
+    // check takes the unit for known without reading them, so they are read first.
+    if (!options.record.empty()) {
         session.workflow.requestRead();
         if (auto code = session.runRequest())
             return *code;
         if (const int code = session.resultCode())
             return code;
+        settingsRead = true;
     }
     auto done = [&] {
         if (options.count > 0)

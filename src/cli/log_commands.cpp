@@ -134,22 +134,18 @@ std::string fixed1(double value)
     return buffer;
 }
 
-// Whether the log's first record of `type` holds a parameter set a unit could hold: a
-// record of zeros (or one that normalising would change) is no set.
+// Whether the log's first record of `type` holds a parameter set: a unit never holds
+// 100 zero bytes (no preset, no curve points), which is what a log without one carries.
 const char* settingsState(const monitorlog::LogImage& log, int type)
 {
     for (int k = 0; k < log.recordCount(); ++k) {
         const monitorlog::RecordView record = log.record(k);
         if (record.type != type)
             continue;
-        params::ParameterSet set;
-        if (record.payload.size() != set.bytes.size())
+        if (record.payload.size() != params::ParameterSet{}.bytes.size())
             return "damaged";
-        std::copy(record.payload.begin(), record.payload.end(), set.bytes.begin());
-        const params::ParameterSet given = set;
-        params::normalize(set);
-        const bool zeros = std::all_of(given.bytes.begin(), given.bytes.end(), [](std::uint8_t b) { return b == 0; });
-        return zeros || set != given ? "not a valid set" : "valid";
+        const bool zeros = std::all_of(record.payload.begin(), record.payload.end(), [](auto b) { return b == 0; });
+        return zeros ? "not a valid set (all zero)" : "valid";
     }
     return "none";
 }
