@@ -155,6 +155,8 @@ void RadioGroup::layoutButtons()
         const int row = int(i) / columns_;
         buttons_[i]->setGeometry(left + column * columnWidth, top + row * rowHeight, columnWidth,
                                  std::min(rowHeight, scaled(17)));
+        // A button with a style sheet no longer follows its group's font by itself.
+        buttons_[i]->setFont(font());
         scaleIndicator(buttons_[i]);
     }
 }
