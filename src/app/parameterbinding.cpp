@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -267,6 +268,13 @@ void ParameterBinding::fillChoiceLists()
     ComboBoxSynchPos->clear();
     for (const CodedChoice& choice : syncPolarityChoices())
         ComboBoxSynchPos->addItem(qtext(choice.text), choice.code);
+    // The lists open wide enough for their longest item, however narrow the box.
+    for (QComboBox* list : {ComboBoxBike, ComboBoxPocPalcu, ComboBoxSynchPos}) {
+        int widest = 0;
+        for (int i = 0; i < list->count(); ++i)
+            widest = std::max(widest, list->view()->fontMetrics().horizontalAdvance(list->itemText(i)));
+        list->view()->setMinimumWidth(widest + 2 * list->view()->frameWidth() + 16);  // and the item's margins
+    }
     fillPolarityChoices();
 }
 

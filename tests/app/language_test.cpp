@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -87,6 +88,13 @@ TEST_F(WindowTest, AfterALanguageSwitchTheWindowShowsWhatAStartInThatLanguageSho
             findControl<QAction>(w, items[to])->trigger();
             EXPECT_EQ(differing(shownTexts(w), expected), "") << "from " << from << " to " << to;
             EXPECT_EQ(findControl<QComboBox>(w, "ComboBoxPocPalcu")->currentIndex(), pickup);
+            // Each list opens wide enough for its longest item in the new language.
+            for (const char* name : {"ComboBoxSynchPos", "ComboBoxPocPalcu", "ComboBoxBike"}) {
+                QComboBox* list = findControl<QComboBox>(w, name);
+                for (int i = 0; i < list->count(); ++i)
+                    EXPECT_GE(list->view()->minimumWidth(), list->view()->fontMetrics().horizontalAdvance(list->itemText(i)))
+                        << name << " " << list->itemText(i).toStdString();
+            }
             window.reset();
         }
     }
