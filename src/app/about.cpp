@@ -3,7 +3,7 @@
 
 #include <QDate>
 #include <QEvent>
-#include <QLocale>
+#include <QLocale>  // the C locale reads the compiler's English month names
 #include <QGuiApplication>
 #include <QLabel>
 #include <QFontMetrics>
@@ -90,9 +90,9 @@ void TFormAbout::FormCreate()
     // The build date in the words of the window's language ("Dec 11 2026" in English).
     const QDate built = QLocale::c().toDate(QString::fromLatin1(buildDateText()).simplified(), QStringLiteral("MMM d yyyy"));
     const int language = lang::currentLanguage();
-    LabelDate->setText(language == lang::English || !built.isValid()
-                           ? QString::fromLatin1(buildDateText())
-                           : QLocale(language == lang::German ? QLocale::German : QLocale::Czech).toString(built, QLocale::ShortFormat));
+    LabelDate->setText(language == lang::English || !built.isValid() ? QString::fromLatin1(buildDateText())
+                       : language == lang::German            ? built.toString(QStringLiteral("dd.MM.yyyy"))
+                                                             : built.toString(QStringLiteral("d. M. yyyy")));
     LabelTime->setText(QString::fromLatin1(buildTimeText()));
     LabelRsKey->setText(QStringLiteral("Version - %1").arg(kProgramVersion));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

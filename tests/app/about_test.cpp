@@ -16,9 +16,10 @@ TEST_F(AboutTest, CaptionFollowsTheLanguageAndTheBuildIsShown)
     const struct {
         int language;
         const char* caption;
-    } cases[] = {{lang::English, "About TAVRIN-X"},
-                 {lang::German, "Über Programm TAVRIN-X"},
-                 {lang::Czech, "O programu TAVRIN-X"}};
+        const char* date;  // the build date in the language's words
+    } cases[] = {{lang::English, "About TAVRIN-X", "^[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}$"},
+                 {lang::German, "Über Programm TAVRIN-X", "^[0-3][0-9]\\.[01][0-9]\\.[0-9]{4}$"},
+                 {lang::Czech, "O programu TAVRIN-X", "^[1-3]?[0-9]\\. 1?[0-9]\\. [0-9]{4}$"}};
     for (const auto& c : cases) {
         w.setLanguage(c.language);
         int shown = 0;
@@ -27,7 +28,7 @@ TEST_F(AboutTest, CaptionFollowsTheLanguageAndTheBuildIsShown)
             ++shown;
             EXPECT_EQ(about.windowTitle(), c.caption);
             EXPECT_EQ(about.size(), QSize(342, 420));
-            EXPECT_TRUE(QRegularExpression("^[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}$").match(about.LabelDate->text()).hasMatch())
+            EXPECT_TRUE(QRegularExpression(c.date).match(about.LabelDate->text()).hasMatch())
                 << about.LabelDate->text().toStdString();
             EXPECT_TRUE(QRegularExpression("^[0-2][0-9]:[0-5][0-9]:[0-6][0-9]$").match(about.LabelTime->text()).hasMatch());
             EXPECT_EQ(about.LabelRsKey->text(), "Version - 109");
