@@ -2,6 +2,7 @@
 // update description; the timer then picks the recommendation for this build and offers
 // it in the update dialog, unless the user declined that update before.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QUrl>
 
@@ -67,7 +68,9 @@ bool offerUpdate(TMainForm& form, const std::string& description)
         // The program closes only when the download really went to the browser.
         if (openWebAddress(form, QString::fromStdString(offer->downloadAddress))) {
             static const lang::LangText kCaption{"###Downloading####Stahování"};
-            lang::showMessageBox(update::downloadNote(offer->downloadAddress).pick(), kCaption.pick(),
+            const auto installation =
+                update::installationOf(QCoreApplication::applicationDirPath().toStdU16String());
+            lang::showMessageBox(update::downloadNote(offer->downloadAddress, installation).pick(), kCaption.pick(),
                                  lang::MbOk | lang::MbIconInformation);
             form.close();
         }

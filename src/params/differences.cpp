@@ -110,7 +110,7 @@ std::vector<Setting> settings(int language)
                    coded(idx::Polarity, [polarityNames](int v) {
                        return v >= 0 && v < 3 ? polarityNames[std::size_t(v)] : codeText(v);
                    })});
-    out.push_back({"", text("###Pick-up pulses used##Gebrauchte Geberpulse##Užívané pulsy snímače"), {idx::SyncPolarity},
+    out.push_back({"", text("###Pick-up pulses used##Verwendete Geberpulse##Užívané pulsy snímače"), {idx::SyncPolarity},
                    coded(idx::SyncPolarity, fromChoices(syncPolarityChoices()))});
     out.push_back({"", text("###Ignitions per revolution##Zündungen pro Umdrehung##Zápaly za otáčku"),
                    {idx::IgnitionsPerRev}, coded(idx::IgnitionsPerRev, fromChoices(ignitionsPerRevChoices()))});

@@ -125,13 +125,36 @@ std::optional<UpdateOffer> chooseUpdate(std::string_view description, std::strin
     return offer;
 }
 
-const lang::LangText& downloadNote(std::string_view downloadAddress)
+Installation installationOf(const std::filesystem::path& programFolder)
+{
+#ifdef TAVRIN_DEBIAN_PACKAGE
+    (void)programFolder;
+    return Installation::DebianPackage;
+#else
+    std::error_code error;
+    return std::filesystem::is_regular_file(programFolder / "uninstall.exe", error) ? Installation::WindowsInstaller
+                                                                                    : Installation::Portable;
+#endif
+}
+
+const lang::LangText& downloadNote(std::string_view downloadAddress, Installation installation)
 {
     static const lang::LangText kInstaller{
         "###After downloading run new installer.####Po stažení spusťte nový instalátor."};
     static const lang::LangText kProgram{
         "###After downloading store new version to suitable location instead of current version.####"
         "Po stažení novou verzi uložte do vhodné lokace namísto stávající verze."};
+    static const lang::LangText kPackage{
+        "###After downloading install the new package.##Nach dem Herunterladen das neue Paket installieren."
+        "##Po stažení nainstalujte nový balíček."};
+    switch (installation) {
+    case Installation::DebianPackage:
+        return kPackage;
+    case Installation::WindowsInstaller:
+        return kInstaller;
+    case Installation::Portable:
+        break;
+    }
     return downloadAddress.find("setup") != std::string_view::npos ? kInstaller : kProgram;
 }
 

@@ -3,6 +3,7 @@
 // Picks the recommendation that applies to this build and the texts of the dialog.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,17 @@ std::optional<UpdateOffer> chooseUpdate(std::string_view description, std::strin
 // Whether the user should see `offer`, after declining update number `declined` before.
 inline bool shouldOffer(const UpdateOffer& offer, int declined) { return declined < offer.number; }
 
-// The note after the download starts: an installer, or a program to store by hand.
-const lang::LangText& downloadNote(std::string_view downloadAddress);
+// How this copy of the program came to the machine: unpacked from the zip or built here
+// (portable), put in place by the Windows installer, or installed from the Debian package.
+enum class Installation { Portable, WindowsInstaller, DebianPackage };
+
+// The installation of the program in `programFolder`: the Debian package's build says so;
+// the Windows installer leaves its uninstaller beside the program, the zip has none.
+Installation installationOf(const std::filesystem::path& programFolder);
+
+// The note after the download starts. An installed program is replaced by installing the
+// new package or running the new installer; a portable one by the downloaded installer,
+// or by storing the new program in place of this one.
+const lang::LangText& downloadNote(std::string_view downloadAddress, Installation installation);
 
 }  // namespace update

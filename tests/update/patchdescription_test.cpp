@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "lang/langtext.h"
@@ -132,12 +134,43 @@ TEST(UpdateChoice, DeclinedUpdatesAreNotOfferedAgainButNewerOnesAre)
     EXPECT_TRUE(update::shouldOffer(offer, 3));
 }
 
-TEST(UpdateChoice, DownloadNoteDependsOnInstaller)
+TEST(UpdateChoice, DownloadNoteFollowsTheInstallation)
 {
-    EXPECT_EQ(update::downloadNote("https://e.example/tavrin_setup_110.exe").pick(lang::English),
-              "After downloading run new installer.");
-    EXPECT_EQ(update::downloadNote("https://e.example/tavrin_110.zip").pick(lang::Czech),
-              "Po stažení novou verzi uložte do vhodné lokace namísto stávající verze.");
+    using update::Installation;
+    const struct {
+        const char* address;
+        Installation installation;
+        lang::Language language;
+        const char* note;
+    } cases[] = {
+        // The portable program: the installer when the download is one, else the file by hand.
+        {"https://e.example/tavrin_setup_110.exe", Installation::Portable, lang::English,
+         "After downloading run new installer."},
+        {"https://e.example/tavrin_110.zip", Installation::Portable, lang::Czech,
+         "Po stažení novou verzi uložte do vhodné lokace namísto stávající verze."},
+        // An installed program is never told to put a program file in its place.
+        {"https://e.example/tavrin_110.zip", Installation::WindowsInstaller, lang::English,
+         "After downloading run new installer."},
+        {"https://e.example/tavrin_110.zip", Installation::DebianPackage, lang::English,
+         "After downloading install the new package."},
+        {"https://e.example/tavrin_setup_110.exe", Installation::DebianPackage, lang::German,
+         "Nach dem Herunterladen das neue Paket installieren."},
+        {"https://e.example/tavrin_110.deb", Installation::DebianPackage, lang::Czech,
+         "Po stažení nainstalujte nový balíček."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(update::downloadNote(c.address, c.installation).pick(c.language), c.note) << c.address;
+}
+
+TEST(UpdateChoice, TheInstallerIsKnownByTheUninstallerBesideTheProgram)
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "tavrin-installation";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(update::installationOf(folder), update::Installation::Portable);
+    std::ofstream(folder / "uninstall.exe") << "MZ";
+    EXPECT_EQ(update::installationOf(folder), update::Installation::WindowsInstaller);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
