@@ -56,6 +56,9 @@ const char* const kHelp =
     "                     it, and end; WHEN is identity, read, write, monitor or command\n"
     "                     for the first such request (\"write:2\": the second), or\n"
     "                     saving for the first monitor request while the unit saves\n"
+    "  --replug           when unplugged, plug the unit back in at once on a new line\n"
+    "                     under the same names instead of ending (quicker than the\n"
+    "                     PC's port list looks again); once\n"
     "  --log FILE         one JSON line per request received\n";
 
 bool toInt(const std::string& text, long low, long high, long& value)
@@ -98,6 +101,8 @@ int main(int argc, char** argv)
             options.echo = true;
         } else if (a == "--garbage") {
             options.garbage = true;
+        } else if (a == "--replug") {
+            options.replug = true;
         } else if (a == "--protocol" || a == "--baud" || a == "--identity" || a == "--variant" || a == "--max-frame" ||
                    a == "--com" || a == "--port-map" || a == "--link" || a == "--drop-every" ||
                    a == "--corrupt-every" || a == "--corrupt-requests" || a == "--delay" || a == "--delay-first" ||

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -56,6 +57,13 @@ void PseudoTerminal::close()
     if (master_ >= 0)
         ::close(master_);
     keepAlive_ = master_ = -1;
+}
+
+void PseudoTerminal::swap(PseudoTerminal& other)
+{
+    std::swap(master_, other.master_);
+    std::swap(keepAlive_, other.keepAlive_);
+    std::swap(slavePath_, other.slavePath_);
 }
 
 std::uint32_t PseudoTerminal::lineSpeed() const

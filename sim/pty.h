@@ -18,6 +18,7 @@ public:
     // Creates the pair; the slave starts raw at `baud`. False with `error` on failure.
     bool open(std::uint32_t baud, std::string* error);
     void close();
+    void swap(PseudoTerminal& other);
 
     int master() const { return master_; }
     const std::string& slavePath() const { return slavePath_; }

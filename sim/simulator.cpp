@@ -102,6 +102,29 @@ void Simulator::removeLinks()
         removeLink(comLink_, pty_.slavePath());
 }
 
+bool Simulator::replug()
+{
+    PseudoTerminal line;
+    if (!line.open(options_.unit.baud, nullptr))
+        return false;
+    // Each link is replaced in one step, so the port never leaves a listing of the folder.
+    for (const std::string& link : {options_.linkPath, comLink_}) {
+        if (link.empty())
+            continue;
+        const fs::path path(link);
+        const fs::path next = path.parent_path() / ("replug-" + path.filename().string());
+        std::error_code ec;
+        fs::remove(next, ec);
+        fs::create_symlink(line.slavePath(), next, ec);
+        if (!ec)
+            fs::rename(next, path, ec);
+        if (ec)
+            return false;
+    }
+    pty_.swap(line);  // the old line closes with `line`: the PC's handle hangs up
+    return true;
+}
+
 double Simulator::seconds() const
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -156,6 +179,12 @@ void Simulator::run()
     std::uint8_t buffer[512];
     while (!stop_.load(std::memory_order_acquire)) {
         if (unplugNow_ || (options_.unplugAfter > 0 && seconds() >= options_.unplugAfter)) {
+            if (options_.replug && replug()) {
+                unplugNow_ = false;
+                options_.unplugAfter = 0;
+                reader = RequestReader(options_.unit.protocol, kRequestGapMs);
+                continue;
+            }
             removeLinks();
             pty_.close();
             break;

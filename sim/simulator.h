@@ -4,7 +4,8 @@
 // Bytes sent at another line speed than the unit's are not understood. Faults can be
 // injected: unanswered or corrupted answers, corrupted requests, a delay of every answer
 // or of the first one only, answers delivered in pieces after a USB adapter's latency
-// timer, noise over the full byte range before answers, a loop-back line, and unplugging.
+// timer, noise over the full byte range before answers, a loop-back line, and unplugging
+// (for good, or plugged back in at once).
 
 #include <array>
 #include <atomic>
@@ -36,6 +37,9 @@ struct SimOptions {
     bool garbage = false;  // noise bytes (any value) before every answer
     double unplugAfter = 0;  // seconds; 0 never
     std::optional<UnplugTrigger> unplugOn;  // unplug at a chosen request instead of answering it
+    // When unplugged, plug the unit back in at once: a new line under the same names, the
+    // old one hung up, quicker than the PC's port list is looked at again.
+    bool replug = false;
     std::string linkPath;    // a symlink to the line, made at start, removed at stop
     int com = 0;             // with portMap: the symlink portMap/COM<com>
     std::filesystem::path portMap;
@@ -81,6 +85,8 @@ private:
     void sleepUntil(double due);
     std::vector<std::uint8_t> noise();
     void removeLinks();
+    // Moves the unit to a new line and its links with it (see SimOptions::replug).
+    bool replug();
     double seconds() const;
 
     SimOptions options_;

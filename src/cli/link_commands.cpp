@@ -44,17 +44,21 @@ struct LastMessage : lang::MessageSlots {
     }
 };
 
-// Keeps the link for `seconds`, a monitor exchange every 7 ticks as the idle window has.
-void stayConnected(devlink::CCOMCOM& link, std::uint32_t& ms, double seconds)
+// Keeps the link for `seconds`, a monitor exchange every 7 ticks as the idle window has;
+// false when the unit's port went away meanwhile.
+bool stayConnected(devlink::CCOMCOM& link, std::uint32_t& ms, double seconds)
 {
     const int ticks = static_cast<int>(seconds * 1000 / kTickMs);
-    for (int i = 0; i < ticks && link.linkState() != devlink::LinkNone; ++i) {
+    for (int i = 0; i < ticks; ++i) {
+        if (link.linkState() == devlink::LinkNone || link.connectedPortLost())
+            return false;
         if (i % 7 == 0)
             link.startMonitorExchange(devlink::monitorRequest(0));  // refused while a poll still runs
         std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
         ms += 50;
         link.tick(ms);
     }
+    return true;
 }
 
 }  // namespace
@@ -115,7 +119,8 @@ int runIdentify(std::span<const std::string> args)
                         "name, port, protocol, line speed and largest frame length. Exits with 2 when none\n"
                         "answers within S seconds (default 15). The link log is also attached by the\n"
                         "environment variable TAVRIN_LINK_LOG. --stay keeps the link S seconds after the\n"
-                        "unit connected, exchanging its monitor block as the window does.\n");
+                        "unit connected, exchanging its monitor block as the window does; exit 1 when the\n"
+                        "unit is disconnected meanwhile.\n");
             return 0;
         }
         if (i + 1 >= args.size())
@@ -167,9 +172,9 @@ int runIdentify(std::span<const std::string> args)
                 devlink::comDevicePath(unit.port, link.deviceFolders()).c_str(), devlink::protocolName(unit.codec.protocol),
                 static_cast<unsigned>(row.baud), static_cast<unsigned>(unit.maxFrameLength));
     std::fflush(stdout);
-    stayConnected(link, ms, stay);
+    const bool stayed = stayConnected(link, ms, stay);
     link.disconnect();
-    return 0;
+    return stayed ? 0 : fail("identify", "the unit was disconnected", 1);
 }
 
 }  // namespace cli

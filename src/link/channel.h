@@ -46,6 +46,9 @@ struct CCOM {
     std::atomic<int> openError{0};  // errno of the last failed open
     std::uint32_t baudRate = 115200;
     std::atomic<std::uint32_t> exists{0};
+    // The open line hung up (the device went away, perhaps to come back under the same
+    // name): set by the I/O thread, cleared when the port is opened again.
+    std::atomic<bool> lineLost{false};
     std::thread thread;
     std::atomic<bool> hasHandle{false};
     std::atomic<std::uint8_t> threadState{ThreadNone};

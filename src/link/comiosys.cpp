@@ -280,6 +280,7 @@ void CCOMIOSYS::ioThread(CCOM& c)
             c.rxRead.store(0, std::memory_order_relaxed);
             c.rxWrite.store(0, std::memory_order_relaxed);
             c.txLength.store(0, std::memory_order_relaxed);
+            c.lineLost.store(false, std::memory_order_release);
             // The claim cleared the command; a close sent while opening stays for the next pass.
             c.ioState.store(IoOpen, std::memory_order_release);
             continue;
@@ -311,8 +312,10 @@ void CCOMIOSYS::ioThread(CCOM& c)
             continue;
         if (hungUp || !ringRoom)
             wake.wait(hungUp ? kHangupWaitMs : kRingFullWaitMs);
-        else if (port->waitForInput(wake, kSafetyWaitMs) == WaitResult::Hangup)
+        else if (port->waitForInput(wake, kSafetyWaitMs) == WaitResult::Hangup) {
             hungUp = true;
+            c.lineLost.store(true, std::memory_order_release);
+        }
     }
     // Stopped with the port open: close it properly all the same.
     if (port) {

@@ -234,6 +234,16 @@ void CCOMSEARCH::identifyWcom(const std::uint8_t* frame, SearchSlot& slot)
                   static_cast<unsigned>(slot.hardwareCode));
 }
 
+bool CCOMSEARCH::connectedPortLost() const
+{
+    const std::uint32_t port = connectedPort.load(std::memory_order_acquire);
+    if (port == 0 || port >= std::uint32_t(kPortCount))
+        return false;
+    const CCOM& c = channel(int(port));
+    return c.lineLost.load(std::memory_order_acquire) ||
+           (listedAtConnect_ && c.exists.load(std::memory_order_acquire) == 0);
+}
+
 void CCOMSEARCH::connect(int s)
 {
     SearchSlot& winner = slots[static_cast<std::size_t>(s)];
@@ -249,6 +259,7 @@ void CCOMSEARCH::connect(int s)
     portListChanged.store(1, std::memory_order_release);
     nextAutoPort = static_cast<std::uint32_t>(port);
     searchEnabled_ = true;
+    listedAtConnect_ = channel(port).exists.load(std::memory_order_acquire) != 0;
     connectedPort.store(static_cast<std::uint32_t>(port), std::memory_order_release);
     char name[32];
     std::memcpy(name, connection.deviceName, sizeof name);

@@ -87,6 +87,9 @@ public:
     void setRememberedRow(const RememberedRow& row);
     // The port, protocol and line speed of the connected unit.
     RememberedRow connectedRow() const;
+    // The connected unit's port went away: its line hung up, or it left the port list
+    // (when it was listed at the connection: a port given by number may be unlisted).
+    bool connectedPortLost() const;
 
     // The connected unit (a copy of the slot that found it) and the three working slots.
     SearchSlot connection;
@@ -113,6 +116,7 @@ private:
     std::array<ProbeRow, kProbeRows + 1> probes_;
     bool searchEnabled_ = true;
     bool reportedFound_ = false;
+    bool listedAtConnect_ = false;
     RememberedRow remembered_;
     std::int32_t rememberedIndex_ = -1;  // its row in the probe table, -1 when none
     lang::MessageSlots* messages_ = nullptr;

@@ -143,9 +143,10 @@ void Workflow::tick(int tickCount, std::uint32_t msClock)
                               lang::colour::Red, -5);
     }
     link_.tick(msClock);
-    // An unplugged unit's port leaves the port list within a second; waiting for three
-    // failed jobs would first report a verify or read error that is none.
-    if (connected() && portGone())
+    // An unplugged unit's port leaves the port list within a second, and its line hangs
+    // up at once (also when it is plugged back in before the list is looked at); waiting
+    // for three failed jobs would first report a check, read or verify error that is none.
+    if (connected() && link_.connectedPortLost())
         workflowDisconnect();
     if (!connected()) {
         unitGone();
@@ -160,8 +161,7 @@ void Workflow::tick(int tickCount, std::uint32_t msClock)
         if (outcome_ == WorkflowOutcome::UnitLost)
             outcome_ = WorkflowOutcome::None;  // the loss is told; the new unit starts afresh
         identityMatched_ = false;
-        portListedAtConnect_ = link_.channel(int(link_.connectedPort.load(std::memory_order_acquire)))
-                                   .exists.load(std::memory_order_acquire) != 0;
+        unitChecked_ = false;
         runningJob_ = jobs::None;
         link_.clearJob();  // nothing of an earlier unit is pending
         view_.setPortLabel("COM=" + std::to_string(link_.connectedPort.load()));
@@ -182,19 +182,15 @@ void Workflow::tick(int tickCount, std::uint32_t msClock)
     savingDisplay();
 }
 
-bool Workflow::portGone() const
-{
-    const std::uint32_t port = link_.connectedPort.load(std::memory_order_acquire);
-    return portListedAtConnect_ && port != 0 && port < std::uint32_t(kPortCount) &&
-           link_.channel(int(port)).exists.load(std::memory_order_acquire) == 0;
-}
-
 void Workflow::idle()
 {
     attempts_ = 0;
     if (pendingRequest_ == WorkflowState::ProgramWrite && !identityMatched_)
         pendingRequest_ = WorkflowState::None;  // no checked unit of our layout to write the changed bytes to
-    if (pendingRequest_ != WorkflowState::None) {
+    const bool needsCheck = pendingRequest_ == WorkflowState::Read || pendingRequest_ == WorkflowState::Verify;
+    if (needsCheck && !unitChecked_) {
+        step_ = WorkflowState::CheckIdentity;  // the request waits for the check's verdict
+    } else if (pendingRequest_ != WorkflowState::None) {
         step_ = pendingRequest_;
         pendingRequest_ = WorkflowState::None;
         quarter_ = 0;

@@ -185,6 +185,9 @@ private:
     void resetSequence(Event event);
     void runSequence(Event event);
     void identityChecked();
+    // The connection check failed: its message, and the commands that waited for it end
+    // with it.
+    void checkFailed();
 
     void jobFailed();
     void jobDone();
@@ -192,7 +195,6 @@ private:
     void showProgress();
     void savingDisplay();
     void showPortLabel();
-    bool portGone() const;
     void unitGone();
     void reportKeptProgram();
 
@@ -253,7 +255,10 @@ private:
     std::optional<InterruptedProgram> interruptedProgram_;
     bool unitParametersFromRead_ = false;  // unitParameters hold what the unit last answered
     bool identityMatched_ = false;         // this connection's identity block names our layout
-    bool portListedAtConnect_ = false;     // the port was in the port list when the unit connected
+    // This connection's check has come to its verdict (the unit's set read, reading
+    // forbidden, or another version): only then do the identity block and the unit's set
+    // tell whether the unit may be read.
+    bool unitChecked_ = false;
 };
 
 }  // namespace devlink

@@ -145,7 +145,7 @@ void Workflow::jobFailed()
     case WorkflowState::SlowMonitor:
     case WorkflowState::SlowRead:
     case WorkflowState::SlowRereadMonitor:
-    case WorkflowState::SlowReread: fail(WorkflowOutcome::CheckFailed, texts::kCheckingError); break;
+    case WorkflowState::SlowReread: checkFailed(); break;
     case WorkflowState::Read:
     case WorkflowState::ReadAgain: fail(WorkflowOutcome::ReadFailed, texts::kReadError); break;
     case WorkflowState::Verify:
@@ -193,7 +193,7 @@ void Workflow::connectionCheck(Event event)
             view_.setGauge(0, lang::kColourUnchanged, true);
             step_ = S::CheckIdentity;
         } else {
-            fail(WorkflowOutcome::CheckFailed, texts::kCheckingError);
+            checkFailed();
         }
         break;
     case S::CheckMonitor: step_ = S::CheckRead; break;
@@ -210,10 +210,11 @@ void Workflow::connectionCheck(Event event)
             succeed(WorkflowOutcome::Checked, texts::kCheckingOk);
             step_ = S::Idle;
             unitParametersFromRead_ = true;
+            unitChecked_ = true;
             view_.unitParametersRead(state_.unitParameters, identityTexts_);
             reportKeptProgram();
         } else if (attempts_ > 1) {
-            fail(WorkflowOutcome::CheckFailed, texts::kCheckingError);
+            checkFailed();
         } else {
             view_.setGauge(33, lang::kColourUnchanged, true);
             step_ = S::SlowMonitor;
@@ -262,6 +263,7 @@ void Workflow::slowCheck(Event event)
                 succeed(WorkflowOutcome::Checked, texts::kCheckingOk);
                 step_ = S::Idle;
                 unitParametersFromRead_ = true;
+                unitChecked_ = true;
                 view_.unitParametersRead(state_.unitParameters, identityTexts_);
                 reportKeptProgram();
             } else {
@@ -271,7 +273,7 @@ void Workflow::slowCheck(Event event)
                 ++quarter_;
             }
         } else if (attempts_ > 1) {
-            fail(WorkflowOutcome::CheckFailed, texts::kCheckingError);
+            checkFailed();
         } else {
             view_.setGauge(33, lang::kColourUnchanged, true);
             step_ = S::SlowMonitor;
@@ -280,6 +282,16 @@ void Workflow::slowCheck(Event event)
         break;
     default: break;
     }
+}
+
+void Workflow::checkFailed()
+{
+    fail(WorkflowOutcome::CheckFailed, texts::kCheckingError);
+    // Read, Verify and Program asked for while the unit connected are not carried out on
+    // a unit whose check failed; nor is the unit's verdict on reading taken from it.
+    if (pendingRequest_ == WorkflowState::Read || pendingRequest_ == WorkflowState::Verify ||
+        pendingRequest_ == WorkflowState::ProgramIdentity || pendingRequest_ == WorkflowState::ProgramWrite)
+        pendingRequest_ = WorkflowState::None;
 }
 
 // The identity block was read twice alike (connection check or Program).
@@ -293,6 +305,7 @@ void Workflow::identityChecked()
     view_.refreshControls();
     if (identityBlock_[10] != kExpectedIdentity || identityBlock_[11] != 0) {
         identityMatched_ = false;
+        unitChecked_ = unitChecked_ || check;
         step_ = WorkflowState::Idle;
         outcome_ = WorkflowOutcome::UnmatchedVersion;
         char suffix[64];
@@ -304,6 +317,7 @@ void Workflow::identityChecked()
     }
     identityMatched_ = true;
     if (check && identityBlock_[9] != 1 && !testEnabled) {
+        unitChecked_ = true;
         fail(WorkflowOutcome::ReadForbidden, texts::kNoReading);
         if (interruptedProgram_) {
             interruptedProgram_.reset();

@@ -268,6 +268,58 @@ TEST_F(Programs, AProgramCutByAnUnplugFailsWithWhatHappened)
     }
 }
 
+// The unit pulled at each step of its check, for good or plugged back in at once (then
+// the port never leaves the port list, only its line hangs up): every command fails with
+// exit 1 saying the unit was lost, never with a verdict on the unit ("No reading !").
+TEST_F(Programs, AUnitLostDuringItsCheckIsReportedAsLost)
+{
+    struct Case {
+        const char* command;  // after "tavrin"
+        const char* unplugOn;
+        const char* message;  // the last line, after "tavrin <command>: "
+    };
+    const std::string file = (dir / "set.ign").string();
+    ASSERT_TRUE(storage::writeParameterFile(file, fileSet(9)));
+    const std::string readCommand = "read -o " + (dir / "read.ign").string();
+    const std::string verifyCommand = "verify " + file;
+    const std::string programCommand = "program " + file;
+    const Case cases[] = {
+        // The connection check's two identity reads.
+        {readCommand.c_str(), "identity:1", "the unit was disconnected"},
+        {readCommand.c_str(), "identity:2", "the unit was disconnected"},
+        {verifyCommand.c_str(), "identity:1", "the unit was disconnected"},
+        {verifyCommand.c_str(), "identity:2", "the unit was disconnected"},
+        {programCommand.c_str(), "identity:1", "the unit was disconnected"},
+        {programCommand.c_str(), "identity:2", "the unit was disconnected"},
+        // Program's own two identity reads.
+        {programCommand.c_str(), "identity:3", "Program device: interrupted - the unit was disconnected"},
+        {programCommand.c_str(), "identity:4", "Program device: interrupted - the unit was disconnected"},
+        // identify reads no identity block: it names the unit from the search's probe
+        // (an IGN50 monitor request) and then keeps the link with monitor polls.
+        {"identify --stay 3", "monitor:3", "the unit was disconnected"},
+    };
+    for (const bool replug : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = c.command;
+            SCOPED_TRACE(name.substr(0, name.find(' ')) + " " + c.unplugOn + (replug ? " replugged" : ""));
+            std::vector<std::string> options = {"--unplug-on", c.unplugOn};
+            if (replug)
+                options.push_back("--replug");
+            startUnit("IGN50", options);
+            const Result r = run(env() + TAVRIN_PROGRAM " " + c.command + " --port 7 --timeout 30");
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_EQ(lines(r.output).back(), "tavrin " + name.substr(0, name.find(' ')) + ": " + c.message)
+                << r.output;
+            EXPECT_EQ(r.output.find("No reading"), std::string::npos) << r.output;
+            EXPECT_FALSE(std::filesystem::exists(dir / "read.ign"));
+            ::kill(unit, SIGTERM);  // a replugged unit runs on; an unplugged one has ended
+            int status = 0;
+            ::waitpid(unit, &status, 0);
+            unit = 0;
+        }
+    }
+}
+
 // Files a Program must not take as they are: a pipe is refused before anything waits on
 // it, and a file lacking setting lines only with --allow-partial.
 TEST_F(Programs, ProgramRefusesAPipeAndAPartialFileUnlessAllowed)

@@ -389,6 +389,50 @@ TEST_F(WorkflowFixture, AUnitThatForbidsReadingRefusesReadButTakesAProgram)
     EXPECT_EQ(unit->parameters(), state.params.bytes);
 }
 
+// A unit that falls silent at a step of its connection check (nothing unplugged: the
+// port stays) ends the check with "Checking error !", and the command that waited for the
+// check ends with it: no read-out verdict from an identity block that was never read
+// twice alike, no Program on an unchecked unit. A later Read checks the unit first.
+TEST_F(WorkflowFixture, ACheckThatFailedEndsTheCommandWaitingForIt)
+{
+    enum class Command { Read, Verify, Program };
+    const std::pair<WorkflowState, Command> cases[] = {
+        {WorkflowState::CheckIdentity, Command::Read},     {WorkflowState::CheckIdentityAgain, Command::Verify},
+        {WorkflowState::CheckMonitor, Command::Program},   {WorkflowState::CheckRead, Command::Read},
+        {WorkflowState::CheckReadAgain, Command::Verify},
+    };
+    for (const auto& [silentFrom, command] : cases) {
+        SCOPED_TRACE(::testing::Message() << "silent from step " << int(silentFrom) << ", command " << int(command));
+        unit.reset();
+        start();
+        view.shown.clear();
+        if (command == Command::Read)
+            workflow->requestRead();
+        else if (command == Command::Verify)
+            workflow->requestVerify();
+        bool asked = command != Command::Program;
+        ASSERT_TRUE(tickUntil([&] {
+            if (!asked && workflow->connected())
+                asked = workflow->requestProgram();  // Program needs a connected unit
+            if (workflow->workflowState() == silentFrom)
+                unit->setSilent(true);
+            return idle();
+        }, 400));
+        EXPECT_EQ(workflow->outcome(), WorkflowOutcome::CheckFailed);
+        EXPECT_EQ(view.last(2), "Checking error !") << ::testing::PrintToString(view.results());
+        EXPECT_EQ(view.position("No reading !"), std::string::npos) << ::testing::PrintToString(view.results());
+        EXPECT_FALSE(workflow->busy());
+        EXPECT_EQ(unit->writes(), 0);
+
+        unit->setSilent(false);
+        ASSERT_TRUE(workflow->connected());
+        workflow->requestRead();
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(view.last(2), "Verify: OK") << ::testing::PrintToString(view.results());
+        EXPECT_NE(view.position("Checking: OK"), std::string::npos) << ::testing::PrintToString(view.results());
+    }
+}
+
 TEST_F(WorkflowFixture, ThreeFailedMonitorPollsDisconnect)
 {
     start();
