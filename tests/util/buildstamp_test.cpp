@@ -45,7 +45,9 @@ TEST(BuildStamp, IsTheLastCommitsTimeSpelledAsTheCompilerWould)
     gmtime_r(&seconds, &utc);
 #endif
     char date[16], time[16];
-    std::strftime(date, sizeof date, "%b %e %Y", &utc);  // __DATE__: "Dec  1 2024"
+    std::strftime(date, sizeof date, "%b %d %Y", &utc);
+    if (date[4] == '0')
+        date[4] = ' ';  // __DATE__ pads the day with a space: "Dec  1 2024"
     std::strftime(time, sizeof time, "%H:%M:%S", &utc);
     EXPECT_STREQ(util::buildDate(), date);
     EXPECT_STREQ(util::buildTime(), time);
