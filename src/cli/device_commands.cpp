@@ -79,7 +79,7 @@ struct DeviceOptions {
     std::string record;  // monitor: the log file
     bool csv = false;
     std::vector<std::string> files;
-    bool allowPartial = false;  // program: a file lacking setting lines is programmed anyway
+    bool allowPartial = false;  // program, verify: a file lacking setting lines is taken anyway
 };
 
 // Parses the options of the device commands (--count and --csv for the monitor, -o for
@@ -93,7 +93,7 @@ bool parseOptions(const std::string& command, std::span<const std::string> args,
             options.csv = true;
             continue;
         }
-        if (a == "--allow-partial" && command == "program") {
+        if (a == "--allow-partial" && (command == "program" || command == "verify")) {
             options.allowPartial = true;
             continue;
         }
@@ -328,7 +328,8 @@ bool loadFile(const std::string& command, const std::string& path, params::Param
             return true;
         fail(command,
              path + ": the file lacks the settings " + storage::missingSettingsList(read) +
-                 "; the unit would get default values for them (--allow-partial programs it anyway)",
+                 (command == "program" ? "; the unit would get default values for them (--allow-partial programs it anyway)"
+                                       : "; default values would stand in for them (--allow-partial compares it anyway)"),
              kExitFailed);
         return false;
     }
@@ -399,9 +400,11 @@ constexpr const char* kReadHelp =
     "Connects to the unit, checks it, reads its settings (twice, the reads must agree) and\n"
     "writes them to FILE.ign.\n";
 constexpr const char* kVerifyHelp =
-    "Usage: tavrin verify FILE.ign [--port N] [--timeout S] [--link-log FILE]\n"
+    "Usage: tavrin verify FILE.ign [--allow-partial] [--port N] [--timeout S] [--link-log FILE]\n"
     "Compares the unit's settings with FILE.ign; prints \"Verify: OK\", or the settings that\n"
-    "differ with both values (file and unit) and then the indices that differ (exit 1).\n";
+    "differ with both values (file and unit) and then the indices that differ (exit 1).\n"
+    "A file that lacks setting lines of its format is refused, as default values would be\n"
+    "compared in their place, unless --allow-partial is given.\n";
 constexpr const char* kProgramHelp =
     "Usage: tavrin program FILE.ign [--allow-partial] [--port N] [--timeout S] [--link-log FILE]\n"
     "Programs the settings of FILE.ign into the unit: identity check, write, verify, then\n"
@@ -460,7 +463,7 @@ int runWithFile(const std::string& command, std::span<const std::string> args, c
     if (options.files.size() != 1)
         return fail(command, "needs one FILE.ign (see tavrin " + command + " --help)", kExitNoUnit);
     params::ParameterSet set;
-    if (!loadFile(command, options.files[0], set, options.allowPartial || command != "program"))
+    if (!loadFile(command, options.files[0], set, options.allowPartial))
         return kExitFailed;
     InterruptGuard guard;
     DeviceSession session(command, options);

@@ -339,7 +339,16 @@ TEST_F(Programs, ProgramRefusesAPipeAndAPartialFileUnlessAllowed)
                    "17 \r\n";
     }
     startUnit("IGN50");
-    Result r = run(tavrin + " program " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
+    // Verify takes the same rule: the defaults standing in for what the file lacks would
+    // pass against a unit that holds the defaults.
+    Result r = run(tavrin + " verify " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("partial.ign: the file lacks the settings AB, "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("; default values would stand in for them (--allow-partial compares it anyway)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Verify"), std::string::npos) << r.output;
+    r = run(tavrin + " program " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(lines(r.output).back(),
               "tavrin program: " + (dir / "partial.ign").string() +
@@ -350,6 +359,9 @@ TEST_F(Programs, ProgramRefusesAPipeAndAPartialFileUnlessAllowed)
     r = run(tavrin + " program --allow-partial " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(lines(r.output).back(), "Program device: OK") << r.output;
+    r = run(tavrin + " verify --allow-partial " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(lines(r.output).back(), "Verify: OK") << r.output;
 }
 
 TEST(DeviceCommands, NoUnitGivesExitTwoAndOneLine)
