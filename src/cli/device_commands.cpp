@@ -195,9 +195,13 @@ public:
             storage::unitBackupFolder(storage::settingsFolderPath(), storage::stateFolderPath()), set,
             devlink::unitLabel(identity),
             std::time(nullptr), {identity.firmwareDate, identity.firmwareTime, identity.firmwareText});
-        if (!backup.ok())
-            std::fprintf(stderr, "tavrin %s: warning: %s\n", command_.c_str(), backup.error.c_str());
-        else if (echo && backup.path != lastBackup_)
+        if (!backup.ok()) {
+            // Once: the check and the Program each keep a backup, and a folder that cannot
+            // take the first takes no other.
+            if (!backupWarned_)
+                std::fprintf(stderr, "tavrin %s: warning: %s\n", command_.c_str(), backup.error.c_str());
+            backupWarned_ = true;
+        } else if (echo && backup.path != lastBackup_)
             std::printf("Backup of the unit's settings: %s\n", util::pathText(backup.path).c_str());
         lastBackup_ = backup.path;
     }
@@ -206,6 +210,7 @@ private:
     std::string command_;
     const lang::LangText* lastResult_ = nullptr;
     std::filesystem::path lastBackup_;
+    bool backupWarned_ = false;
 };
 
 // One headless run of the workflow on a 55 ms tick.

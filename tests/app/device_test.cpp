@@ -4,7 +4,11 @@
 // timer's 55 ms (TickDriver); outcomes are asserted with generous bounds.
 
 #include <QAction>
+#include <QStatusTipEvent>
+#include <fstream>
 #include <QMenu>
+#include <atomic>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -20,6 +24,7 @@
 #include "link/linktestsupport.h"
 #include "curveeditor/widget/tab.h"
 #include "sim/simulator.h"
+#include "storage/errorlog.h"
 #include "storage/readfile.h"
 #include "windowfixture.h"
 
@@ -99,6 +104,46 @@ TEST_F(DeviceTest, ConnectsReadsProgramsAndShowsLiveValues)
     ASSERT_FALSE(id.firmwareText.empty());
     EXPECT_NE(text.find("\r\nHEX  " + id.firmwareDate + "\t" + id.firmwareTime + "\t" + id.firmwareText + "\r\n"),
               std::string::npos);
+}
+
+// A backup that cannot be written is shown in the status bar (also after a hint came and
+// went) and logged in the error log; the next backup written clears it.
+TEST_F(DeviceTest, ABackupThatCannotBeWrittenStaysInTheStatusBarUntilOneIs)
+{
+    const auto errorLogFolder = dir / "xdg-state";
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(errorLogFolder.string()));
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    std::filesystem::create_directories(dir / "state");
+    std::ofstream(dir / "state" / "backups") << "not a folder";
+    startUnit(unitMemory());
+    TMainForm& w = open();
+    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    const QString warning =
+        QString::fromStdString("The unit's settings cannot be backed up in " + (dir / "state" / "backups").string());
+    EXPECT_EQ(statusPanel(w, 0)->text(), warning);
+    QStatusTipEvent hint(QStringLiteral("a hint"));
+    QApplication::sendEvent(&w, &hint);
+    EXPECT_EQ(statusPanel(w, 0)->text(), "a hint");
+    QStatusTipEvent noHint{QString()};
+    QApplication::sendEvent(&w, &noHint);
+    EXPECT_EQ(statusPanel(w, 0)->text(), warning);
+    std::string log;
+    ASSERT_TRUE(storage::readWholeFile(storage::errorLogPath(), 1 << 20, log)) << storage::errorLogPath();
+    EXPECT_NE(log.find("BACKUP cannot create the backup folder " + (dir / "state" / "backups").string()),
+              std::string::npos)
+        << log;
+
+    std::filesystem::remove(dir / "state" / "backups");
+    findControl<QAction>(w, "MenuRead")->trigger();
+    ASSERT_TRUE(tickUntil([&] { return resultShows("Verify: OK"); }));
+    type(findControl<QLineEdit>(w, "EditHardLimiter"), "13000");
+    findControl<QAction>(w, "MenuProgram")->trigger();
+    ASSERT_TRUE(tickUntil([&] { return resultShows("Program device: OK"); }, 600));
+    EXPECT_NE(statusPanel(w, 0)->text(), warning);
+    QApplication::sendEvent(&w, &noHint);
+    EXPECT_EQ(statusPanel(w, 0)->text(), "") << "the warning does not come back";
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "state" / "backups"));
+    qunsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(DeviceTest, AFailedVerifyListsTheDifferingSettings)
