@@ -33,6 +33,16 @@ namespace {
 using app::TMainForm;
 namespace idx = params::idx;
 
+// Sends a port notification from another thread, as another program does, while the
+// window takes its events (the sender waits for the window's answer).
+bool notifyWindow(const std::filesystem::path& socket, int port, unsigned code, std::string& error)
+{
+    auto sent = std::async(std::launch::async, [&] { return cli::sendPortNotification(socket, port, code, error); });
+    while (sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        QApplication::processEvents();
+    return sent.get();
+}
+
 class DeviceTest : public WindowTest {
 protected:
     void startUnit(std::array<std::uint8_t, 100> memory, int unsteadyReads = 0, const char* unplugOn = nullptr)
@@ -212,7 +222,7 @@ TEST_F(DeviceTest, AnotherProgramBorrowsAndReturnsThePort)
     ASSERT_TRUE(tickUntil([&] { return w.workflow->connected(); }));
 
     std::string error;
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, 0x7FFFFFA1, error)) << error;
+    ASSERT_TRUE(notifyWindow(socket, 5, 0x7FFFFFA1, error)) << error;
     ASSERT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return !w.workflow->searchEnabled();
@@ -222,8 +232,8 @@ TEST_F(DeviceTest, AnotherProgramBorrowsAndReturnsThePort)
     EXPECT_TRUE(w.windowTitle().endsWith("(Disconnected by bootloader)"));
     EXPECT_EQ(findControl<QLabel>(w, "LabelCom")->text(), "COM=5 (DISCONECTED)");
 
-    ASSERT_TRUE(cli::sendPortNotification(socket, 4, 0x7FFFFFA4, error));  // another port: ignored
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, 0x7FFFFFA4, error));
+    ASSERT_TRUE(notifyWindow(socket, 4, 0x7FFFFFA4, error));  // another port: ignored
+    ASSERT_TRUE(notifyWindow(socket, 5, 0x7FFFFFA4, error));
     ASSERT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return w.workflow->connected();
@@ -276,7 +286,7 @@ TEST_F(DeviceTest, ResetReachesTheUnitAndTheBootloaderResetLetsThePortGo)
     EXPECT_TRUE(w.workflow->connected()) << "a plain reset keeps the connection";
 
     std::string error;
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, 0x7FFFFFA2, error)) << error;
+    ASSERT_TRUE(notifyWindow(socket, 5, 0x7FFFFFA2, error)) << error;
     ASSERT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return unit->resets() == 2 && !w.workflow->connected();
@@ -477,11 +487,46 @@ TEST_F(DeviceTest, TheNotificationSocketStaysWithTheFirstWindowWhateverClientsDo
 
     EXPECT_TRUE(std::filesystem::exists(socket)) << "the socket is never given up";
     std::string error;
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, devlink::kNotifyDisconnect, error)) << error;
+    ASSERT_TRUE(notifyWindow(socket, 5, devlink::kNotifyDisconnect, error)) << error;
     EXPECT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return !w.workflow->searchEnabled();
     })) << "the first window still takes notifications";
+}
+
+// Another local process opens and closes connections to the socket in a loop: every
+// borrow and return is still taken, and the window follows each.
+TEST_F(DeviceTest, NotificationsAreTakenUnderAConnectionFlood)
+{
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    startUnit(unitMemory());
+    const auto socket = dir / "notify.sock";
+    TMainForm& w = open({}, false, QString::fromStdString(socket.string()));
+    ASSERT_TRUE(tickUntil([&] { return w.workflow->connected(); }));
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        while (!stop)
+            if (const int fd = connectTo(socket); fd >= 0)
+                ::close(fd);
+    });
+    std::string error;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(notifyWindow(socket, 5, devlink::kNotifyDisconnect, error)) << error;
+        EXPECT_TRUE(tickUntil([&] {
+            QApplication::processEvents();
+            return !w.workflow->searchEnabled();
+        }, 40)) << "the window lets go of the port";
+        EXPECT_TRUE(notifyWindow(socket, 5, devlink::kNotifyReconnect, error)) << error;
+        EXPECT_TRUE(tickUntil([&] {
+            QApplication::processEvents();
+            return w.workflow->connected();
+        })) << "the window takes the port back";
+        if (HasFailure())
+            break;
+    }
+    stop = true;
+    flood.join();
 }
 
 }  // namespace
