@@ -221,6 +221,7 @@ void Simulator::handle(const std::uint8_t* frame, std::size_t length, double now
     logRequest(frame, length, now, corrupted);
     if (corrupted)
         return;
+    requestsByKind_[std::size_t(requestKind(options_.unit.protocol, frame))].fetch_add(1, std::memory_order_acq_rel);
     if (options_.unplugOn && !unplugNow_) {
         bool saving = false;
         {

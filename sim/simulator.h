@@ -67,6 +67,8 @@ public:
     // that still identifies itself as expected).
     void setIdentityByte(std::size_t index, std::uint8_t value);
     int requests() const { return requests_.load(std::memory_order_acquire); }
+    // The requests of one kind the unit has taken.
+    int requests(RequestKind kind) const { return requestsByKind_[std::size_t(kind)].load(std::memory_order_acquire); }
     // Write requests the unit carried out, and the programmings it counted.
     int writes() const { return writes_.load(std::memory_order_acquire); }
     int programmingCount();
@@ -97,6 +99,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
     std::atomic<int> requests_{0};
+    std::array<std::atomic<int>, std::size_t(RequestKind::Other) + 1> requestsByKind_{};
     std::atomic<int> writes_{0};
     int answered_ = 0;
     std::atomic<bool> silent_{false};

@@ -19,6 +19,7 @@
 #include "app/workflowview.h"
 #include "lang/langtext.h"
 #include "lang/messagebox.h"
+#include "storage/errorlog.h"
 #include "storage/fileprocedures.h"
 
 namespace app {
@@ -29,6 +30,9 @@ constexpr const char* kAllFilesFilter = "###All Files (*.*)##Alle Dateien (*.*)#
 const lang::LangText kSettingsNotSaved{
     "###The settings cannot be saved in %s##Die Einstellungen können nicht in %s gespeichert werden##Nastavení nelze "
     "uložit do %s"};
+const lang::LangText kBackupNotWritten{
+    "###The unit's settings cannot be backed up in %s##Die Einstellungen der Einheit können nicht in %s gesichert "
+    "werden##Nastavení jednotky nelze zálohovat do %s"};
 
 // What the load and save procedures ask of the window.
 class FileWindow : public storage::ParameterFileWindow {
@@ -120,6 +124,23 @@ void TMainForm::saveSettings()
     text.replace(text.find("%s"), 2, folder);
     std::fprintf(stderr, "tavrin: %s\n", text.c_str());
     device_->setStatusText(0, QString::fromStdString(text));
+}
+
+void TMainForm::backupWritten(const storage::BackupResult& result)
+{
+    if (result.ok()) {
+        if (!standingStatus_.isEmpty() && device_->statusText(0) == standingStatus_)
+            device_->setStatusText(0, QString());
+        standingStatus_.clear();
+        return;
+    }
+    if (!standingStatus_.isEmpty())
+        return;  // said when the backups began to fail
+    std::string text(kBackupNotWritten.pick());
+    text.replace(text.find("%s"), 2, backupFolder.string());
+    storage::logError("BACKUP " + result.error);
+    standingStatus_ = QString::fromStdString(text);
+    device_->setStatusText(0, standingStatus_);
 }
 
 void TMainForm::historyMenuRefresh()

@@ -297,8 +297,10 @@ void TMainForm::FormClose()
 bool TMainForm::event(QEvent* event)
 {
     // Hints go to the first panel only; the status bar's own message would hide all five.
+    // Without a hint the panel shows a standing warning, if any.
     if (event->type() == QEvent::StatusTip) {
-        device_->setStatusText(0, static_cast<QStatusTipEvent*>(event)->tip());
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        device_->setStatusText(0, tip.isEmpty() ? standingStatus_ : tip);
         return true;
     }
     const bool handled = QMainWindow::event(event);

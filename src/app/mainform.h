@@ -19,6 +19,7 @@
 #include "link/rememberedunit.h"
 #include "monitorlog/logsession.h"
 #include "params/parameterstate.h"
+#include "storage/backups.h"
 #include "storage/parameterfile.h"
 #include "storage/settings.h"
 #include "update/downloader.h"
@@ -187,6 +188,9 @@ public:
     bool loadDroppedFiles(const QList<QUrl>& urls);
     void historyMenuRefresh();
     void saveSettings();
+    // A backup of the unit's set was written or not: a failure stays in the status bar
+    // (and goes to the error log) until a backup is written again.
+    void backupWritten(const storage::BackupResult& result);
 
     // --- curve editor ---
     void onCurveEditorChanged(curveeditor::TTab& editor);
@@ -296,6 +300,7 @@ private:
     bool closed_ = false;
     bool settingsReady_ = false;  // no save before the settings were read
     bool settingsSaveFailureShown_ = false;  // a failed save of the settings is said once
+    QString standingStatus_;  // a warning the first status panel shows when no hint does
     bool permissionExplained_ = false;
     bool portMenuReady_ = false;  // the port menu follows the language once it was first filled
     std::unique_ptr<DevicePanel> device_;

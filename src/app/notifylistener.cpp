@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -118,7 +119,7 @@ void NotifyListener::acceptPending()
             return;
         }
         if (int(clients_.size()) >= kMaxClients)
-            dropClient(clients_.front().get());  // the oldest makes room
+            makeRoom();
         auto* socket = new QLocalSocket(this);
         if (!socket->setSocketDescriptor(qintptr(fd), QLocalSocket::ConnectedState, QIODevice::ReadOnly)) {
             delete socket;
@@ -130,8 +131,41 @@ void NotifyListener::acceptPending()
         Client* client = clients_.back().get();
         client->socket = socket;
         connect(socket, &QLocalSocket::readyRead, this, [this, client] { readClient(client); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, client] { dropClient(client); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, client] {
+            readClient(client);  // a line sent just before closing still counts
+            dropClient(client);
+        });
     }
+}
+
+void NotifyListener::makeRoom()
+{
+    // A sender that connected, sent its line and waits for the answer must not lose it
+    // to a crowd of clients that send nothing.
+    std::vector<Client*> present;
+    for (const auto& client : clients_)
+        present.push_back(client.get());
+    const auto stillThere = [this](Client* client) {
+        for (const auto& c : clients_)
+            if (c.get() == client)
+                return true;
+        return false;
+    };
+    for (Client* client : present) {
+        // Takes what the system holds for it; the signals this emits may read the lines
+        // (and drop the client) already.
+        client->socket->waitForReadyRead(0);
+        if (stillThere(client))
+            readClient(client);
+    }
+    if (int(clients_.size()) < kMaxClients)
+        return;
+    for (const auto& client : clients_)
+        if (client->line.isEmpty() && !client->discarding) {
+            dropClient(client.get());  // the oldest idle one
+            return;
+        }
+    dropClient(clients_.front().get());
 }
 
 void NotifyListener::readClient(Client* client)
@@ -146,7 +180,7 @@ void NotifyListener::readClient(Client* client)
             const char c = piece[i];
             if (c == '\n') {
                 if (!client->discarding)
-                    handleLine(client->line);
+                    handleLine(client, client->line);
                 client->line.clear();
                 client->discarding = false;
             } else if (client->discarding) {
@@ -178,14 +212,19 @@ void NotifyListener::dropClient(Client* client)
         }
 }
 
-void NotifyListener::handleLine(const QByteArray& line)
+void NotifyListener::handleLine(Client* client, const QByteArray& line)
 {
     const QList<QByteArray> words = line.simplified().split(' ');
     bool portOk = false, codeOk = false;
     const int port = words.value(0).toInt(&portOk);
     const uint code = words.value(1).toUInt(&codeOk, 0);
-    if (words.size() == 2 && portOk && codeOk)
-        handler_(port, code);
+    if (words.size() != 2 || !portOk || !codeOk)
+        return;
+    // Told before the handler runs, which may take a while (a reset); straight to the
+    // socket, never blocking, and without a signal when the sender has gone.
+    static constexpr char kTaken[] = "OK\n";
+    (void)::send(int(client->socket->socketDescriptor()), kTaken, sizeof kTaken - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    handler_(port, code);
 }
 
 }  // namespace app

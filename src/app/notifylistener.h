@@ -1,7 +1,9 @@
 #pragma once
 // The window's port-notification socket: other programs of the user connect and send
-// lines "<port> <code>". Bounded against a local client that misbehaves: a limited
-// number of clients (the oldest goes when more come), a limited number of bytes from
+// lines "<port> <code>"; each line taken is answered "OK" (a sender that does not read
+// the answer loses nothing). Bounded against a local client that misbehaves: a limited
+// number of clients (when more come, what the present ones sent is taken first, then an
+// idle one goes, else the oldest), a limited number of bytes from
 // each, a line longer than the longest notification dropped whole, and a failing accept
 // (too many open files) retried later instead of giving the socket up. A socket that
 // another window answers on is never taken over.
@@ -44,9 +46,11 @@ private:
         qint64 received = 0;
     };
     void acceptPending();
+    // Makes room for one more client: takes the lines already sent, then drops one.
+    void makeRoom();
     void readClient(Client* client);
     void dropClient(Client* client);
-    void handleLine(const QByteArray& line);
+    void handleLine(Client* client, const QByteArray& line);
 
     Handler handler_;
     std::string path_;

@@ -63,8 +63,8 @@ public:
     // Every set the unit answered with is kept in the backups folder before it is overwritten.
     void unitParametersRead(const params::ParameterSet& set, const devlink::IdentityTexts& id) override
     {
-        storage::saveUnitBackup(form_.backupFolder, set, devlink::unitLabel(id),
-                                std::time(nullptr), unitProgramTexts(id));
+        form_.backupWritten(storage::saveUnitBackup(form_.backupFolder, set, devlink::unitLabel(id),
+                                                    std::time(nullptr), unitProgramTexts(id)));
     }
     void verifyFailed(const params::ParameterSet& unitRead) override { form_.showDifferences(&unitRead); }
     void fileNameCleared() override

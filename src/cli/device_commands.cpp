@@ -79,7 +79,7 @@ struct DeviceOptions {
     std::string record;  // monitor: the log file
     bool csv = false;
     std::vector<std::string> files;
-    bool allowPartial = false;  // program: a file lacking setting lines is programmed anyway
+    bool allowPartial = false;  // program, verify: a file lacking setting lines is taken anyway
 };
 
 // Parses the options of the device commands (--count and --csv for the monitor, -o for
@@ -93,7 +93,7 @@ bool parseOptions(const std::string& command, std::span<const std::string> args,
             options.csv = true;
             continue;
         }
-        if (a == "--allow-partial" && command == "program") {
+        if (a == "--allow-partial" && (command == "program" || command == "verify")) {
             options.allowPartial = true;
             continue;
         }
@@ -195,9 +195,13 @@ public:
             storage::unitBackupFolder(storage::settingsFolderPath(), storage::stateFolderPath()), set,
             devlink::unitLabel(identity),
             std::time(nullptr), {identity.firmwareDate, identity.firmwareTime, identity.firmwareText});
-        if (!backup.ok())
-            std::fprintf(stderr, "tavrin %s: warning: %s\n", command_.c_str(), backup.error.c_str());
-        else if (echo && backup.path != lastBackup_)
+        if (!backup.ok()) {
+            // Once: the check and the Program each keep a backup, and a folder that cannot
+            // take the first takes no other.
+            if (!backupWarned_)
+                std::fprintf(stderr, "tavrin %s: warning: %s\n", command_.c_str(), backup.error.c_str());
+            backupWarned_ = true;
+        } else if (echo && backup.path != lastBackup_)
             std::printf("Backup of the unit's settings: %s\n", util::pathText(backup.path).c_str());
         lastBackup_ = backup.path;
     }
@@ -206,6 +210,7 @@ private:
     std::string command_;
     const lang::LangText* lastResult_ = nullptr;
     std::filesystem::path lastBackup_;
+    bool backupWarned_ = false;
 };
 
 // One headless run of the workflow on a 55 ms tick.
@@ -328,7 +333,8 @@ bool loadFile(const std::string& command, const std::string& path, params::Param
             return true;
         fail(command,
              path + ": the file lacks the settings " + storage::missingSettingsList(read) +
-                 "; the unit would get default values for them (--allow-partial programs it anyway)",
+                 (command == "program" ? "; the unit would get default values for them (--allow-partial programs it anyway)"
+                                       : "; default values would stand in for them (--allow-partial compares it anyway)"),
              kExitFailed);
         return false;
     }
@@ -399,9 +405,11 @@ constexpr const char* kReadHelp =
     "Connects to the unit, checks it, reads its settings (twice, the reads must agree) and\n"
     "writes them to FILE.ign.\n";
 constexpr const char* kVerifyHelp =
-    "Usage: tavrin verify FILE.ign [--port N] [--timeout S] [--link-log FILE]\n"
+    "Usage: tavrin verify FILE.ign [--allow-partial] [--port N] [--timeout S] [--link-log FILE]\n"
     "Compares the unit's settings with FILE.ign; prints \"Verify: OK\", or the settings that\n"
-    "differ with both values (file and unit) and then the indices that differ (exit 1).\n";
+    "differ with both values (file and unit) and then the indices that differ (exit 1).\n"
+    "A file that lacks setting lines of its format is refused, as default values would be\n"
+    "compared in their place, unless --allow-partial is given.\n";
 constexpr const char* kProgramHelp =
     "Usage: tavrin program FILE.ign [--allow-partial] [--port N] [--timeout S] [--link-log FILE]\n"
     "Programs the settings of FILE.ign into the unit: identity check, write, verify, then\n"
@@ -460,7 +468,7 @@ int runWithFile(const std::string& command, std::span<const std::string> args, c
     if (options.files.size() != 1)
         return fail(command, "needs one FILE.ign (see tavrin " + command + " --help)", kExitNoUnit);
     params::ParameterSet set;
-    if (!loadFile(command, options.files[0], set, options.allowPartial || command != "program"))
+    if (!loadFile(command, options.files[0], set, options.allowPartial))
         return kExitFailed;
     InterruptGuard guard;
     DeviceSession session(command, options);

@@ -12,7 +12,9 @@ int runNotifyPort(std::span<const std::string> args)
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::puts("Usage: tavrin notify-port PORT CODE\n"
                   "Tells the running window about port PORT: CODE 0x7FFFFFA1 borrows the port (the window\n"
-                  "disconnects), 0x7FFFFFA2 resets the unit and then borrows it, 0x7FFFFFA4 gives it back.");
+                  "disconnects), 0x7FFFFFA2 resets the unit and then borrows it, 0x7FFFFFA4 gives it back.\n"
+                  "Exit status 0 once the window has taken the notification (it answers so), 1 when no\n"
+                  "window runs or it did not take it.");
         return 0;
     }
     if (args.size() != 2) {

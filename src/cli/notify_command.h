@@ -13,8 +13,9 @@ namespace cli {
 int runNotifyPort(std::span<const std::string> args);
 
 // Sends one notification to the running window: a line to the window listening at
-// `socket` (notify_send_posix.cpp), or the window message to the marked window
-// (notify_send_win.cpp); false with `error` set when no window takes it.
+// `socket`, true once the window answered that it took it (notify_send_posix.cpp; a
+// window busy with too many clients is tried three times), or the window message to the
+// marked window (notify_send_win.cpp); false with `error` set when no window takes it.
 bool sendPortNotification(const std::filesystem::path& socket, int port, unsigned code, std::string& error);
 
 }  // namespace cli

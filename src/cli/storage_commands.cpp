@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/parameterlisting.h"
 #include "params/parameterset.h"
+#include "storage/atomicfile.h"
 #include "storage/parameterfile.h"
 #include "util/pathtext.h"
 
@@ -22,14 +24,19 @@ constexpr std::string_view kShowHelp =
     "standard error (their settings keep the values shown).\n"
     "Exit status: 0 when the file was accepted, 1 when not.\n";
 constexpr std::string_view kConvertHelp =
-    "Usage: tavrin convert IN.ign OUT.ign\n"
+    "Usage: tavrin convert [--allow-partial] IN.ign OUT.ign\n"
     "Opens IN.ign as the program does and writes the settings to OUT.ign in the current\n"
-    "file format (version 109). Exit status: 0 when written, 1 otherwise.\n";
+    "file format (version 109). A file that lacks setting lines of its format is refused\n"
+    "(OUT.ign would hold default values for them) unless --allow-partial is given.\n"
+    "A symlink OUT.ign is written through to its file; links that loop, and a file with\n"
+    "other names (hard links), are refused and left as they are.\n"
+    "Exit status: 0 when written, 1 otherwise.\n";
 constexpr std::string_view kDiffHelp =
-    "Usage: tavrin diff A.ign B.ign\n"
+    "Usage: tavrin diff [--allow-partial] A.ign B.ign\n"
     "Opens both files as the program does and prints the settings that differ, one a line,\n"
-    "with the value of A and the value of B. Exit status: 0 when identical, 1 when\n"
-    "different, 2 when a file is not accepted.\n";
+    "with the value of A and the value of B. A file that lacks setting lines of its format\n"
+    "is not compared (default values would stand in for them) unless --allow-partial is\n"
+    "given. Exit status: 0 when identical, 1 when different, 2 when a file is not accepted.\n";
 
 bool wantsHelp(std::span<const std::string> args, std::string_view help)
 {
@@ -97,6 +104,34 @@ void printJson(const LoadedFile& loaded)
     std::printf("]}\n");
 }
 
+// The file arguments and --allow-partial; false with the usage error printed.
+bool parseFiles(std::string_view command, std::span<const std::string> args, std::vector<std::string>& files,
+                bool& allowPartial)
+{
+    for (const std::string& arg : args) {
+        if (arg == "--allow-partial")
+            allowPartial = true;
+        else if (arg.starts_with("-") && arg != "-") {
+            usageError(command, "unknown option " + arg);
+            return false;
+        } else
+            files.push_back(arg);
+    }
+    return true;
+}
+
+// A file lacking setting lines of its format would bring default values in their place:
+// refused (named on standard error) unless allowed.
+bool refusedAsPartial(const std::string& path, const storage::ReadResult& result, bool allowPartial,
+                      const char* consequence)
+{
+    if (allowPartial || !result.accepted() || result.missingSettings.empty())
+        return false;
+    std::fprintf(stderr, "%s: the file lacks the settings %s; %s (--allow-partial takes it anyway)\n", path.c_str(),
+                 storage::missingSettingsList(result).c_str(), consequence);
+    return true;
+}
+
 // A file that lacks some of its format's setting lines: those settings show values the
 // file did not give.
 void reportMissing(const std::string& path, const storage::ReadResult& result)
@@ -144,15 +179,28 @@ int runConvert(std::span<const std::string> args)
 {
     if (wantsHelp(args, kConvertHelp))
         return 0;
-    if (args.size() != 2)
+    std::vector<std::string> files;
+    bool allowPartial = false;
+    if (!parseFiles("convert", args, files, allowPartial))
+        return 2;
+    if (files.size() != 2)
         return usageError("convert", "needs IN.ign and OUT.ign");
-    const LoadedFile loaded = loadLikeOpen(args[0]);
+    const LoadedFile loaded = loadLikeOpen(files[0]);
     if (!loaded.result.accepted()) {
-        reportOutcome(args[0], loaded.result);
+        reportOutcome(files[0], loaded.result);
         return 1;
     }
-    if (!storage::writeParameterFile(util::pathFromText(args[1]), loaded.set)) {
-        std::fprintf(stderr, "%s: cannot be written; nothing was changed\n", args[1].c_str());
+    if (refusedAsPartial(files[0], loaded.result, allowPartial,
+                         "the new file would hold default values for them; nothing was written"))
+        return 1;
+    const std::filesystem::path out = util::pathFromText(files[1]);
+    if (const auto problem = storage::targetProblem(out); problem != storage::TargetProblem::None) {
+        const std::string_view why = storage::targetProblemText(problem);
+        std::fprintf(stderr, "%s: %.*s; nothing was changed\n", files[1].c_str(), int(why.size()), why.data());
+        return 1;
+    }
+    if (!storage::writeParameterFile(out, loaded.set)) {
+        std::fprintf(stderr, "%s: cannot be written; nothing was changed\n", files[1].c_str());
         return 1;
     }
     return 0;
@@ -162,15 +210,23 @@ int runDiff(std::span<const std::string> args)
 {
     if (wantsHelp(args, kDiffHelp))
         return 0;
-    if (args.size() != 2)
+    std::vector<std::string> files;
+    bool allowPartial = false;
+    if (!parseFiles("diff", args, files, allowPartial))
+        return 2;
+    if (files.size() != 2)
         return usageError("diff", "needs two files");
-    const LoadedFile a = loadLikeOpen(args[0]);
-    const LoadedFile b = loadLikeOpen(args[1]);
+    const LoadedFile a = loadLikeOpen(files[0]);
+    const LoadedFile b = loadLikeOpen(files[1]);
     if (!a.result.accepted() || !b.result.accepted()) {
-        reportOutcome(args[0], a.result);
-        reportOutcome(args[1], b.result);
+        reportOutcome(files[0], a.result);
+        reportOutcome(files[1], b.result);
         return 2;
     }
+    constexpr const char* kStandIn = "default values would be compared in their place";
+    const bool refusedA = refusedAsPartial(files[0], a.result, allowPartial, kStandIn);
+    if (refusedAsPartial(files[1], b.result, allowPartial, kStandIn) || refusedA)
+        return 2;
     const auto linesA = describeSettings(a.set);
     const auto linesB = describeSettings(b.set);
     bool different = false;

@@ -9,6 +9,9 @@ namespace devlink {
 namespace {
 
 constexpr std::uint32_t kMaxUnmaskedGap = 50;
+// Beyond the time a late answer is expected in, for the bytes' own time on the line and
+// the ticks' pace.
+constexpr std::uint32_t kSettleMargin = 100;
 // A tick waits for a last answer due on the line from this long before now until this
 // long after its due time: the thread hand-offs of one exchange fit easily; an answer
 // later than that is lost or slow, and the time-out deals with it.
@@ -257,6 +260,12 @@ void CCOMCOM::tick(std::uint32_t ms)
     const std::uint32_t state = linkState_.load(std::memory_order_acquire);
     if (state == LinkNone && connected) {
         connection.codec.clearSend();
+        // Answers to probes the search sent before may still come: the first request waits
+        // an answer's time for them.
+        if (connectedWithAnswersToFollow())
+            settle(ms + kAnswerTimeout);
+        else
+            settling_.store(false, std::memory_order_release);
         job_.store(jobs::None, std::memory_order_release);
         linkState_.store(LinkReady, std::memory_order_release);
         notifyLink();
@@ -271,6 +280,9 @@ void CCOMCOM::tick(std::uint32_t ms)
     } else if (state == LinkWaiting) {
         awaitDueAnswer();
     }
+    if (settling_.load(std::memory_order_acquire) &&
+        std::int32_t(ms - settleUntil_.load(std::memory_order_relaxed)) >= 0)
+        notifyLink();
 }
 
 void CCOMCOM::jobThread()
@@ -316,6 +328,7 @@ bool CCOMCOM::jobStep(std::uint32_t code)
         // comes is this frame's answer, so the received bytes stay.
         codec.restartSend();
         sendTime_.store(msClock(), std::memory_order_release);
+        ++sendings_;
         moveLink(LinkFailed, LinkSending);
     }
     if (linkState_.load(std::memory_order_acquire) == LinkWaiting && receive(codec, port, msClock())) {
@@ -340,11 +353,33 @@ bool CCOMCOM::jobStep(std::uint32_t code)
            job_.load(std::memory_order_acquire) != code;
 }
 
+void CCOMCOM::settle(std::uint32_t until)
+{
+    settleUntil_.store(until, std::memory_order_relaxed);
+    settling_.store(true, std::memory_order_release);
+}
+
+bool CCOMCOM::settling(FrameCodec& codec, CCOM& port)
+{
+    if (!settling_.load(std::memory_order_acquire))
+        return false;
+    discardStale(codec, port);
+    if (std::int32_t(msClock() - settleUntil_.load(std::memory_order_relaxed)) < 0)
+        return true;  // the tick wakes the thread when the time is up
+    settling_.store(false, std::memory_order_release);
+    return false;
+}
+
 void CCOMCOM::planAndBuild(std::uint32_t code)
 {
     const std::uint32_t d = bytesPerFrame();
     const std::uint32_t from = currentAddress_.load(std::memory_order_relaxed);
     FrameCodec& codec = connection.codec;
+    // A slow unit answers every sending of a request, each in its turn; an answer let in
+    // after the request it belongs to was done would be taken for the next one's, and
+    // every exchange after it would be one behind.
+    if (settling(codec, channel(static_cast<int>(connectedPort.load(std::memory_order_acquire)))))
+        return;
     const bool ign = isIgn(codec.protocol);
     const FramePlan plan =
         ign ? planIgnFrame(transferMask_.data(), from, endAddress_, d) : planWcomFrame(transferMask_.data(), from, endAddress_, d);
@@ -416,6 +451,8 @@ void CCOMCOM::planAndBuild(std::uint32_t code)
     discardStale(codec, channel(static_cast<int>(connectedPort.load(std::memory_order_acquire))));
     codec.restartSend();
     sendTime_.store(msClock(), std::memory_order_release);
+    firstSendTime_ = msClock();
+    sendings_ = 1;
     moveLink(LinkReady, LinkSending);
     logf("Frame send [0x%02x] (%u).../Job=%u,len=%u/ data[21]=0x%02x", codec.txFrame[0],
          static_cast<unsigned>(codec.txFrameLength), static_cast<unsigned>(code), static_cast<unsigned>(jobLength_),
@@ -489,6 +526,12 @@ bool CCOMCOM::checkAnswer(std::uint32_t code, bool& ignored)
     }
     currentAddress_.store(current + length, std::memory_order_release);
     retryCount_ = 0;
+    // The unit may still answer the earlier sendings: about as late after this answer as
+    // this one came after the first sending.
+    if (sendings_ > 1) {
+        const std::uint32_t now = msClock();
+        settle(now + std::min(now - firstSendTime_, 2 * kAnswerTimeout) + kSettleMargin);
+    }
     return true;
 }
 

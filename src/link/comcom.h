@@ -121,6 +121,11 @@ private:
     void finishJob(std::uint32_t code, std::uint32_t result);
     // The tick's short wait for a last frame's answer that is due now (see tick()).
     void awaitDueAnswer();
+    // Holds the next request until `until` (msClock), dropping what arrives meanwhile:
+    // answers to earlier sendings of a request that a slow unit still gives.
+    void settle(std::uint32_t until);
+    // While settling: drops what came; true while the time is not up.
+    bool settling(FrameCodec& codec, CCOM& port);
 
     // Written by the user-interface thread only while no job runs, read by the job thread.
     std::array<std::uint8_t, kMemoryArray> sendData_{};
@@ -140,6 +145,10 @@ private:
     std::int32_t expectedAnswer_ = -1;
     std::uint16_t frameDataLength_ = 0;
     std::uint32_t retryCount_ = 0;
+    std::uint32_t sendings_ = 0;        // of the current frame
+    std::uint32_t firstSendTime_ = 0;   // msClock of its first sending
+    std::atomic<bool> settling_{false};
+    std::atomic<std::uint32_t> settleUntil_{0};
     std::uint32_t retryLimit_ = 3;
     std::atomic<std::uint32_t> sendTime_{0};
     std::atomic<bool> busy_{false};

@@ -12,6 +12,20 @@ constexpr std::uint32_t kOpenTime = 600;
 constexpr std::uint32_t kIgnOverhead = 2;
 constexpr std::uint32_t kWcomDefaultFrame = 48;
 
+// One bit per protocol, for SearchSlot::protocolsProbed.
+std::uint32_t protocolBit(std::int32_t protocol)
+{
+    switch (protocol) {
+    case ProtocolWcom: return 1;
+    case ProtocolWcoms: return 2;
+    case ProtocolIgn50: return 4;
+    case ProtocolIgn100: return 8;
+    case ProtocolIgn150: return 16;
+    case ProtocolIgn300: return 32;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 std::array<ProbeRow, kProbeRows + 1> defaultProbeTable()
@@ -161,6 +175,9 @@ void CCOMSEARCH::sendProbe(int s)
         const std::uint16_t v = row.protocol == ProtocolIgn300 ? 0 : static_cast<std::uint16_t>(expectedDeviceId);
         codec.txFrameLength = buildIgn(codec.txFrame, ignDataLength(row.protocol), icmd::Monitor, 0, nullptr, v);
     }
+    const std::uint32_t bit = protocolBit(row.protocol);
+    slot.answersMayFollow = (slot.protocolsProbed & bit) != 0;
+    slot.protocolsProbed |= bit;
     // A new row: whatever came before answers an earlier row's probe, perhaps in another
     // protocol, and must not be credited to this one. (The row's second sending keeps
     // what came: a late answer to its first sending is this row's answer.)
@@ -308,6 +325,7 @@ bool CCOMSEARCH::stepSlot(int s, bool& endStep)
             slot.codec.restartSend();
             slot.slotTime = now;
             slot.slotState = SlotProbeSentAgain;
+            slot.answersMayFollow = true;
             logf("[%i] Send Again...", s);
         }
     }
@@ -387,6 +405,7 @@ bool CCOMSEARCH::stepSlot(int s, bool& endStep)
     bool again = false;
     if (channel(slot.port).ioState.load(std::memory_order_acquire) != IoOpen) {
         requestOpen(slot.port, start.baud);
+        slot.protocolsProbed = 0;
         // A port the search has just taken opens in this step, so its first probe goes out
         // at the next tick rather than the one after. (Reopening at another line speed keeps
         // the manager's pace: close, rest, open.)

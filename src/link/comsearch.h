@@ -36,6 +36,12 @@ struct SearchSlot {
     std::uint32_t maxFrameLength = 0;
     std::uint32_t frameOverhead = 0;
     bool rememberedFirst = false;  // the row is the remembered unit's, tried before row 0
+    // The protocols probed since the port was opened (one bit each), and whether an
+    // answer to an earlier probe of the current row's protocol may still be on its way:
+    // the row's probe went out twice, or an earlier row of the same protocol went
+    // unanswered. A slow unit then answers those too, after the one that connected it.
+    std::uint32_t protocolsProbed = 0;
+    bool answersMayFollow = false;
     FrameCodec codec;
 };
 
@@ -91,6 +97,9 @@ public:
     // (when it was listed at the connection: a port given by number may be unlisted).
     bool connectedPortLost() const;
 
+    // Whether answers to earlier probes may still come from the unit just connected (see
+    // SearchSlot::answersMayFollow); the link lets them pass before its first request.
+    bool connectedWithAnswersToFollow() const { return connection.answersMayFollow; }
     // The connected unit (a copy of the slot that found it) and the three working slots.
     SearchSlot connection;
     std::array<SearchSlot, 3> slots;

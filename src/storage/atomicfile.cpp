@@ -80,6 +80,14 @@ fs::path throughLinks(fs::path target)
 
 }  // namespace
 
+TargetProblem targetProblem(const fs::path& target)
+{
+    struct stat file {};
+    if (::stat(target.c_str(), &file) != 0)
+        return errno == ELOOP ? TargetProblem::LinkLoop : TargetProblem::None;
+    return S_ISREG(file.st_mode) && file.st_nlink > 1 ? TargetProblem::HardLinks : TargetProblem::None;
+}
+
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(throughLinks(std::move(target))) {}
 
 AtomicFile::~AtomicFile() { discard(); }
@@ -88,6 +96,8 @@ bool AtomicFile::open()
 {
     discard();
     failed_ = false;
+    if (targetProblem(target_) != TargetProblem::None)
+        return false;
     // A read-only file stays as it is, as an overwrite in place would leave it; the
     // rename alone would replace it.
     struct stat existing {};

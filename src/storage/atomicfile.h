@@ -4,12 +4,32 @@
 // A crash or a full disk therefore never leaves a half-written file; a failed write keeps
 // the old one. Temporary files of writes that were killed are removed by the next write
 // to their folder. A target that is a symlink is written through to the file it names.
+// A target that cannot be replaced so (links that loop, a file with other names) is left
+// alone and the write fails.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace storage {
+
+// Why a target cannot be replaced as a whole, before anything is written.
+enum class TargetProblem {
+    None,
+    LinkLoop,   // its symlinks loop (or nest deeper than the system follows)
+    HardLinks,  // the file has other names, which a new file would leave with the old content
+};
+TargetProblem targetProblem(const std::filesystem::path& target);
+// The problem in a few words; empty for None.
+inline std::string_view targetProblemText(TargetProblem problem)
+{
+    switch (problem) {
+    case TargetProblem::LinkLoop: return "too many levels of links";
+    case TargetProblem::HardLinks: return "the file has other names (hard links), which would keep the old content";
+    case TargetProblem::None: break;
+    }
+    return {};
+}
 
 class AtomicFile {
 public:

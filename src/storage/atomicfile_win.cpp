@@ -29,6 +29,9 @@ bool readOnly(const std::filesystem::path& target)
 
 }  // namespace
 
+// Links that loop and files with several names are not looked for here.
+TargetProblem targetProblem(const std::filesystem::path&) { return TargetProblem::None; }
+
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {}
 
 AtomicFile::~AtomicFile() { discard(); }

@@ -145,7 +145,8 @@ public:
 
     // The next number: everything up to the first "-" or digit is skipped; that
     // character and the digits after it are converted as C's "%i" does (a leading 0
-    // means octal). None at the end of the text or for a lone "-".
+    // means octal). None at the end of the text, for a lone "-", or for digits that end
+    // the text.
     std::optional<long long> nextNumber()
     {
         const std::size_t start = text_.find_first_of("-0123456789", pos_);
@@ -157,6 +158,10 @@ public:
         while (end < text_.size() && text_[end] >= '0' && text_[end] <= '9')
             ++end;
         pos_ = end;
+        // Digits that run into the end of the text may be cut short: no value. Every
+        // file the program writes ends with a line break and a blank line.
+        if (end == text_.size())
+            return std::nullopt;
         // Digit runs this long never occur in real files; they give no value.
         constexpr std::size_t kLongestNumber = 100;
         if (end - start > kLongestNumber)

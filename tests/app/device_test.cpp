@@ -4,7 +4,11 @@
 // timer's 55 ms (TickDriver); outcomes are asserted with generous bounds.
 
 #include <QAction>
+#include <QStatusTipEvent>
+#include <fstream>
 #include <QMenu>
+#include <atomic>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -20,6 +24,7 @@
 #include "link/linktestsupport.h"
 #include "curveeditor/widget/tab.h"
 #include "sim/simulator.h"
+#include "storage/errorlog.h"
 #include "storage/readfile.h"
 #include "windowfixture.h"
 
@@ -27,6 +32,16 @@ namespace {
 
 using app::TMainForm;
 namespace idx = params::idx;
+
+// Sends a port notification from another thread, as another program does, while the
+// window takes its events (the sender waits for the window's answer).
+bool notifyWindow(const std::filesystem::path& socket, int port, unsigned code, std::string& error)
+{
+    auto sent = std::async(std::launch::async, [&] { return cli::sendPortNotification(socket, port, code, error); });
+    while (sent.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        QApplication::processEvents();
+    return sent.get();
+}
 
 class DeviceTest : public WindowTest {
 protected:
@@ -101,6 +116,46 @@ TEST_F(DeviceTest, ConnectsReadsProgramsAndShowsLiveValues)
               std::string::npos);
 }
 
+// A backup that cannot be written is shown in the status bar (also after a hint came and
+// went) and logged in the error log; the next backup written clears it.
+TEST_F(DeviceTest, ABackupThatCannotBeWrittenStaysInTheStatusBarUntilOneIs)
+{
+    const auto errorLogFolder = dir / "xdg-state";
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(errorLogFolder.string()));
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    std::filesystem::create_directories(dir / "state");
+    std::ofstream(dir / "state" / "backups") << "not a folder";
+    startUnit(unitMemory());
+    TMainForm& w = open();
+    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    const QString warning =
+        QString::fromStdString("The unit's settings cannot be backed up in " + (dir / "state" / "backups").string());
+    EXPECT_EQ(statusPanel(w, 0)->text(), warning);
+    QStatusTipEvent hint(QStringLiteral("a hint"));
+    QApplication::sendEvent(&w, &hint);
+    EXPECT_EQ(statusPanel(w, 0)->text(), "a hint");
+    QStatusTipEvent noHint{QString()};
+    QApplication::sendEvent(&w, &noHint);
+    EXPECT_EQ(statusPanel(w, 0)->text(), warning);
+    std::string log;
+    ASSERT_TRUE(storage::readWholeFile(storage::errorLogPath(), 1 << 20, log)) << storage::errorLogPath();
+    EXPECT_NE(log.find("BACKUP cannot create the backup folder " + (dir / "state" / "backups").string()),
+              std::string::npos)
+        << log;
+
+    std::filesystem::remove(dir / "state" / "backups");
+    findControl<QAction>(w, "MenuRead")->trigger();
+    ASSERT_TRUE(tickUntil([&] { return resultShows("Verify: OK"); }));
+    type(findControl<QLineEdit>(w, "EditHardLimiter"), "13000");
+    findControl<QAction>(w, "MenuProgram")->trigger();
+    ASSERT_TRUE(tickUntil([&] { return resultShows("Program device: OK"); }, 600));
+    EXPECT_NE(statusPanel(w, 0)->text(), warning);
+    QApplication::sendEvent(&w, &noHint);
+    EXPECT_EQ(statusPanel(w, 0)->text(), "") << "the warning does not come back";
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "state" / "backups"));
+    qunsetenv("XDG_STATE_HOME");
+}
+
 TEST_F(DeviceTest, AFailedVerifyListsTheDifferingSettings)
 {
     std::filesystem::create_directories(dir / "settings" / "ports");
@@ -167,7 +222,7 @@ TEST_F(DeviceTest, AnotherProgramBorrowsAndReturnsThePort)
     ASSERT_TRUE(tickUntil([&] { return w.workflow->connected(); }));
 
     std::string error;
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, 0x7FFFFFA1, error)) << error;
+    ASSERT_TRUE(notifyWindow(socket, 5, 0x7FFFFFA1, error)) << error;
     ASSERT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return !w.workflow->searchEnabled();
@@ -177,8 +232,8 @@ TEST_F(DeviceTest, AnotherProgramBorrowsAndReturnsThePort)
     EXPECT_TRUE(w.windowTitle().endsWith("(Disconnected by bootloader)"));
     EXPECT_EQ(findControl<QLabel>(w, "LabelCom")->text(), "COM=5 (DISCONECTED)");
 
-    ASSERT_TRUE(cli::sendPortNotification(socket, 4, 0x7FFFFFA4, error));  // another port: ignored
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, 0x7FFFFFA4, error));
+    ASSERT_TRUE(notifyWindow(socket, 4, 0x7FFFFFA4, error));  // another port: ignored
+    ASSERT_TRUE(notifyWindow(socket, 5, 0x7FFFFFA4, error));
     ASSERT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return w.workflow->connected();
@@ -231,7 +286,7 @@ TEST_F(DeviceTest, ResetReachesTheUnitAndTheBootloaderResetLetsThePortGo)
     EXPECT_TRUE(w.workflow->connected()) << "a plain reset keeps the connection";
 
     std::string error;
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, 0x7FFFFFA2, error)) << error;
+    ASSERT_TRUE(notifyWindow(socket, 5, 0x7FFFFFA2, error)) << error;
     ASSERT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return unit->resets() == 2 && !w.workflow->connected();
@@ -432,11 +487,46 @@ TEST_F(DeviceTest, TheNotificationSocketStaysWithTheFirstWindowWhateverClientsDo
 
     EXPECT_TRUE(std::filesystem::exists(socket)) << "the socket is never given up";
     std::string error;
-    ASSERT_TRUE(cli::sendPortNotification(socket, 5, devlink::kNotifyDisconnect, error)) << error;
+    ASSERT_TRUE(notifyWindow(socket, 5, devlink::kNotifyDisconnect, error)) << error;
     EXPECT_TRUE(tickUntil([&] {
         QApplication::processEvents();
         return !w.workflow->searchEnabled();
     })) << "the first window still takes notifications";
+}
+
+// Another local process opens and closes connections to the socket in a loop: every
+// borrow and return is still taken, and the window follows each.
+TEST_F(DeviceTest, NotificationsAreTakenUnderAConnectionFlood)
+{
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    startUnit(unitMemory());
+    const auto socket = dir / "notify.sock";
+    TMainForm& w = open({}, false, QString::fromStdString(socket.string()));
+    ASSERT_TRUE(tickUntil([&] { return w.workflow->connected(); }));
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        while (!stop)
+            if (const int fd = connectTo(socket); fd >= 0)
+                ::close(fd);
+    });
+    std::string error;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(notifyWindow(socket, 5, devlink::kNotifyDisconnect, error)) << error;
+        EXPECT_TRUE(tickUntil([&] {
+            QApplication::processEvents();
+            return !w.workflow->searchEnabled();
+        }, 40)) << "the window lets go of the port";
+        EXPECT_TRUE(notifyWindow(socket, 5, devlink::kNotifyReconnect, error)) << error;
+        EXPECT_TRUE(tickUntil([&] {
+            QApplication::processEvents();
+            return w.workflow->connected();
+        })) << "the window takes the port back";
+        if (HasFailure())
+            break;
+    }
+    stop = true;
+    flood.join();
 }
 
 }  // namespace

@@ -320,6 +320,39 @@ TEST_F(Programs, AUnitLostDuringItsCheckIsReportedAsLost)
     }
 }
 
+// A backups folder that cannot take a backup (here a file holds its name, which even the
+// superuser cannot write into): Read, Verify and Program still succeed and say so once on
+// standard error; once the folder is sound again the backups are kept without a word.
+TEST_F(Programs, ABackupThatCannotBeWrittenIsSaidOnce)
+{
+    startUnit("IGN50");
+    const auto backups = dir / "state/Korvelan/Tavrin/109/backups";
+    std::filesystem::create_directories(backups.parent_path());
+    std::ofstream(backups) << "not a folder";
+    ASSERT_TRUE(storage::writeParameterFile(dir / "set.ign", fileSet(9)));
+    const std::string tavrin = env() + TAVRIN_PROGRAM;
+    const std::string port = " --port 7 --timeout 30";
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    for (const std::string& command : {"program " + (dir / "set.ign").string(), "read -o " + (dir / "read.ign").string(),
+                                      "verify " + (dir / "set.ign").string()}) {
+        SCOPED_TRACE(command);
+        const Result r = run(tavrin + " " + command + port);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(count(r.output, "warning: cannot create the backup folder " + backups.string()), 1u) << r.output;
+    }
+    std::filesystem::remove(backups);
+    const Result r = run(tavrin + " read -o " + (dir / "read.ign").string() + port);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_directory(backups));
+    EXPECT_FALSE(std::filesystem::is_empty(backups));
+}
+
 // Files a Program must not take as they are: a pipe is refused before anything waits on
 // it, and a file lacking setting lines only with --allow-partial.
 TEST_F(Programs, ProgramRefusesAPipeAndAPartialFileUnlessAllowed)
@@ -339,7 +372,16 @@ TEST_F(Programs, ProgramRefusesAPipeAndAPartialFileUnlessAllowed)
                    "17 \r\n";
     }
     startUnit("IGN50");
-    Result r = run(tavrin + " program " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
+    // Verify takes the same rule: the defaults standing in for what the file lacks would
+    // pass against a unit that holds the defaults.
+    Result r = run(tavrin + " verify " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("partial.ign: the file lacks the settings AB, "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("; default values would stand in for them (--allow-partial compares it anyway)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Verify"), std::string::npos) << r.output;
+    r = run(tavrin + " program " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(lines(r.output).back(),
               "tavrin program: " + (dir / "partial.ign").string() +
@@ -350,6 +392,9 @@ TEST_F(Programs, ProgramRefusesAPipeAndAPartialFileUnlessAllowed)
     r = run(tavrin + " program --allow-partial " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(lines(r.output).back(), "Program device: OK") << r.output;
+    r = run(tavrin + " verify --allow-partial " + (dir / "partial.ign").string() + " --port 7 --timeout 30");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(lines(r.output).back(), "Verify: OK") << r.output;
 }
 
 TEST(DeviceCommands, NoUnitGivesExitTwoAndOneLine)

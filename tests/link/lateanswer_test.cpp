@@ -63,6 +63,9 @@ struct FaultCase {
     int latencyMs;
     bool noise;
     int corruptRequestsEvery;
+    // The unit's row is remembered from an earlier connection and probed first, and the
+    // jobs start as soon as the unit is connected, as the workflow's check does.
+    bool remembered = false;
 };
 
 void PrintTo(const FaultCase& f, std::ostream* os) { *os << f.name; }
@@ -85,11 +88,20 @@ TEST_P(LineFaults, JobsSucceedAndNoRequestIsSentTwice)
     options.garbage = f.noise;
     options.corruptRequestsEvery = f.corruptRequestsEvery;
     start(options);
+    if (f.remembered)
+        link->setRememberedRow({kCom, f.protocol, f.baud});
     ASSERT_TRUE(connect()) << logText();
     EXPECT_EQ(link->connection.codec.protocol, f.protocol);
-    settle();
+    if (!f.remembered)
+        settle();
 
-    const int requestsBefore = unit->requests();
+    // The jobs' requests; probes of the search that the unit takes after it connected
+    // (a slow unit takes them in turn) are not the jobs'.
+    const auto jobRequests = [&] {
+        return unit->requests(sim::RequestKind::Identity) + unit->requests(sim::RequestKind::Read) +
+               unit->requests(sim::RequestKind::Write);
+    };
+    const int requestsBefore = jobRequests();
     const int writesBefore = unit->writes();
     ASSERT_EQ(run([&] { return link->startIdentityRead(50); }), JobStatus::Done) << logText();
     EXPECT_EQ(link->received()[10], 109);
@@ -108,7 +120,7 @@ TEST_P(LineFaults, JobsSucceedAndNoRequestIsSentTwice)
     // Each write frame was carried out once: a unit is never programmed twice for one write.
     EXPECT_EQ(unit->writes() - writesBefore, framesFor(100));
     if (f.corruptRequestsEvery == 0) {
-        EXPECT_EQ(unit->requests() - requestsBefore, framesFor(50) + 3 * framesFor(100)) << logText();
+        EXPECT_EQ(jobRequests() - requestsBefore, framesFor(50) + 3 * framesFor(100)) << logText();
         EXPECT_EQ(logText().find("COM timeout or redirection"), std::string::npos);
     }
 }
@@ -136,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Noise_IGN300", ProtocolIgn300, 115200, 0, 0, 0, true, 0},
         // Every answer 200 ms late: the answer to the probe's second sending comes
         // after the unit connected.
-        FaultCase{"LateEvery_IGN50", ProtocolIgn50, 57600, 200, 0, 0, false, 0}),
+        FaultCase{"LateEvery_IGN50", ProtocolIgn50, 57600, 200, 0, 0, false, 0},
+        // Every answer 300 ms late and the unit's row remembered: it is probed first, and
+        // the answers to that probe (sent twice) come after the unit connected.
+        FaultCase{"LateRemembered_WCOM", ProtocolWcom, 57600, 300, 0, 0, false, 0, true},
+        FaultCase{"LateRemembered_WCOMS", ProtocolWcoms, 115200, 300, 0, 0, false, 0, true},
+        FaultCase{"LateRemembered_IGN50", ProtocolIgn50, 57600, 300, 0, 0, false, 0, true},
+        FaultCase{"LateRemembered_IGN100", ProtocolIgn100, 57600, 300, 0, 0, false, 0, true},
+        FaultCase{"LateRemembered_IGN150", ProtocolIgn150, 57600, 300, 0, 0, false, 0, true},
+        FaultCase{"LateRemembered_IGN300", ProtocolIgn300, 115200, 300, 0, 0, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A WCOM unit answering 200 ms late: its late answers to the WCOM probe arrive while the

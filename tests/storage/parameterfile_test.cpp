@@ -265,6 +265,7 @@ TEST(ParameterFileReader, Tokens)
         {"junk words\tKORVELAN_KEY\t109\tBASE_ADV\t20\t", 109, 20},
         {"KORVELAN_KEY 109\r\nBASE_ADV\r\n20\r\n", 109, 20},        // value on the next line
         {"KORVELAN_KEY 109\nBASE_ADV", 109, 10},                    // last word has no separator after it
+        {"KORVELAN_KEY 109\nBASE_ADV 25", 109, 10},                 // digits the end of the text may have cut
         {"KORVELAN_KEY", 0, 10},                                    // neither has the key word
         {"no key here\nBASE_ADV 20\n", 0, 10},
         {"KORVELAN_KEY 109\nBASE_ADV 0x30\n", 109, 0},              // only the digits after a 0 count

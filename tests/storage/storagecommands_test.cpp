@@ -179,6 +179,8 @@ TEST(ShowCommand, NamesTheSettingsAFileLacks)
         {"cut in the limiter line", whole.substr(0, limiter + 24),
          "LIMITER, SOFT_LIMITER, POLARITA, GEBER_NR, PILOT_LIGHT, PILOT_LIGHT_PWM, REV_OUT_PILOT_LIGHT, CLUTCH, "
          "SPARK_BEFORE_LOBE, SPECIAL_START_PERC, FOUR_STROKE, SYNC_POLARITY, NO_READING, RPM, INPUT, TEST"},
+        // "TEST           25000" cut to "250": the number is not taken as 250.
+        {"cut inside the last number", whole.substr(0, whole.find("TEST ") + 18), "TEST"},
         {"whole", whole, ""},
     };
     for (const Case& c : cases) {
@@ -199,6 +201,47 @@ TEST(ShowCommand, NamesTheSettingsAFileLacks)
         EXPECT_EQ(runFull(cli::runShow, {data(older)}).err.find("lacks"), std::string::npos) << older;
 }
 
+// A file that holds only its key line (or lacks any setting line of its format): convert
+// and diff refuse it as program does, naming what it lacks, unless --allow-partial.
+TEST(FileCommands, APartialFileIsRefusedUnlessAllowed)
+{
+    TempDir dir;
+    const auto partial = dir / "partial.ign";
+    std::ofstream(partial, std::ios::binary) << "KORVELAN_KEY     109 TAVRIN/Tavrin\r\n               \r\nBASE_ADV 12\r\n";
+    const auto defaults = dir / "defaults.ign";
+    params::ParameterSet set;
+    params::applyPresetDefaults(set);
+    set[params::idx::BaseAdvance] = 12;
+    params::normalize(set);
+    ASSERT_TRUE(storage::writeParameterFile(defaults, set));
+    const std::string lacks = partial.string() + ": the file lacks the settings BIKE, AB, POCET_BODU, RPM_ADV_A, "
+                              "ADVANCE_A, RPM_ADV_B, ADVANCE_B, LIMITER, SOFT_LIMITER, POLARITA, GEBER_NR, "
+                              "PILOT_LIGHT, PILOT_LIGHT_PWM, REV_OUT_PILOT_LIGHT, CLUTCH, SPARK_BEFORE_LOBE, "
+                              "SPECIAL_START_PERC, FOUR_STROKE, SYNC_POLARITY, NO_READING, RPM, INPUT, TEST; ";
+    const auto out = dir / "out.ign";
+
+    FullRun r = runFull(cli::runConvert, {partial.string(), out.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, lacks + "the new file would hold default values for them; nothing was written "
+                             "(--allow-partial takes it anyway)\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+    r = runFull(cli::runConvert, {"--allow-partial", partial.string(), out.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+
+    for (const auto& [a, b] : {std::pair{partial, defaults}, std::pair{defaults, partial}}) {
+        r = runFull(cli::runDiff, {a.string(), b.string()});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, lacks + "default values would be compared in their place (--allow-partial takes it anyway)\n");
+        EXPECT_EQ(runFull(cli::runDiff, {"--allow-partial", a.string(), b.string()}).exitCode, 0);
+    }
+    // Whole files of every generation are taken as they were.
+    EXPECT_EQ(runFull(cli::runConvert, {data("version67.ign"), out.string()}).exitCode, 0);
+    EXPECT_EQ(runFull(cli::runDiff, {data("version92.ign"), data("version92.ign")}).exitCode, 0);
+    EXPECT_EQ(runFull(cli::runDiff, {"--bogus", out.string(), out.string()}).exitCode, 2);
+}
+
 TEST(ConvertCommand, OntoASymlinkWritesThroughToItsTarget)
 {
     TempDir dir;
@@ -210,6 +253,43 @@ TEST(ConvertCommand, OntoASymlinkWritesThroughToItsTarget)
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "current.ign")) << "the link stays a link";
     params::ParameterSet set;
     EXPECT_EQ(storage::readParameterFile(target, set, false).fileVersion, 109) << "the target got the new file";
+}
+
+// Targets a new file cannot replace without harm are left alone: links that loop (the
+// link would become a plain file) and a file with another name (which would keep the old
+// settings).
+TEST(ConvertCommand, RefusesLoopingLinksAndFilesWithOtherNames)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_symlink("self.ign", dir / "self.ign");
+    fs::create_symlink("b.ign", dir / "a.ign");
+    fs::create_symlink("a.ign", dir / "b.ign");
+    std::ofstream(dir / "shared.ign") << "old";
+    fs::create_hard_link(dir / "shared.ign", dir / "other-name.ign");
+    const std::pair<const char*, const char*> cases[] = {
+        {"self.ign", "too many levels of links"},
+        {"a.ign", "too many levels of links"},
+        {"shared.ign", "the file has other names (hard links), which would keep the old content"},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        const FullRun r = runFull(cli::runConvert, {data("version67.ign"), (dir / name).string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, (dir / name).string() + ": " + why + "; nothing was changed\n");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "self.ign"));
+    EXPECT_EQ(fs::read_symlink(dir / "a.ign"), "b.ign");
+    EXPECT_EQ(fs::read_symlink(dir / "b.ign"), "a.ign");
+    for (const char* name : {"shared.ign", "other-name.ign"}) {
+        std::ifstream in(dir / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << name;
+    }
+    EXPECT_EQ(fs::hard_link_count(dir / "shared.ign"), 2u);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 5u) << "no temporary file left";
 }
 
 }  // namespace
