@@ -107,7 +107,10 @@ TEST(DiffCommand, ListsBothValues)
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(same.out, "");
 
-    const CommandRun different = run(cli::runDiff, {data("current_defaults.ign"), data("bike_last.ign")});
+    // bike_last.ign holds only some settings: taken as it is only when asked to.
+    EXPECT_EQ(run(cli::runDiff, {data("current_defaults.ign"), data("bike_last.ign")}).exitCode, 2);
+    const CommandRun different =
+        run(cli::runDiff, {"--allow-partial", data("current_defaults.ign"), data("bike_last.ign")});
     EXPECT_EQ(different.exitCode, 1);
     EXPECT_EQ(different.out,
               "Bike preset: Standard (0) vs Start of lobe (8)\n"
