@@ -55,6 +55,10 @@ NotifyListener::NotifyListener(Handler handler, QObject* parent) : QObject(paren
 
 NotifyListener::~NotifyListener()
 {
+    // A socket that closes emits its signals still; ours must not run on a list that
+    // is being taken apart.
+    for (auto& client : clients_)
+        client->socket->disconnect(this);
     for (auto& client : clients_)
         delete client->socket;
     clients_.clear();
