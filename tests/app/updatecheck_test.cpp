@@ -140,7 +140,12 @@ TEST_F(UpdateCheckTest, DownloadOpensTheAddressTellsHowToInstallAndClosesTheWind
     EXPECT_EQ(opened, QStringList{"https://korvelan.example/old/tavrin_setup_110.exe"});
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Downloading");
-    EXPECT_EQ(boxes.boxes[0].text, "After downloading run new installer.");
+    // The package's own build advises installing the package; the others the installer
+    // this address names.
+    const bool packaged = update::installationOf(QCoreApplication::applicationDirPath().toStdU16String()) ==
+                          update::Installation::DebianPackage;
+    EXPECT_EQ(boxes.boxes[0].text,
+              packaged ? "After downloading install the new package." : "After downloading run new installer.");
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->settings.updateNumber < 3);
 }

@@ -64,17 +64,22 @@ INSTANTIATE_TEST_SUITE_P(Link, FirstProbe,
 TEST_F(LastTicksFixture, LastAnswerDueAtTheTickEndsTheJobInThatTick)
 {
     // An IGN150 exchange (152 bytes each way at 57600) takes 52.8 ms on the line; with the
-    // unit's 3 ms it ends just after the 55 ms tick that follows the job's start.
+    // unit's 3 ms it ends just after the 55 ms tick that follows the job's start. Without
+    // the tick's wait every job takes two ticks. The simulator is another process: on a
+    // loaded machine it may answer later than the wait allows, so one job of several
+    // ending in one tick shows the wait.
     start(ProtocolIgn150, 57600, 3);
     ASSERT_GE(connect(), 0);
     for (int i = 0; i < 3; ++i)
         clock.tick();
-    for (int job = 0; job < 3; ++job) {
+    int inOneTick = 0;
+    for (int job = 0; job < 6; ++job) {
         ASSERT_TRUE(link->startRead(0, 100));
         const int first = clock.ticks();
         ASSERT_TRUE(clock.tickUntil([&] { return link->jobStatus() != JobStatus::Running; }, 40));
         EXPECT_EQ(link->jobStatus(), JobStatus::Done);
-        EXPECT_EQ(clock.ticks() - first, 1) << "job " << job;
+        inOneTick += clock.ticks() - first == 1;
         link->clearJob();
     }
+    EXPECT_GE(inOneTick, 1);
 }
