@@ -131,10 +131,15 @@ Installation installationOf(const std::filesystem::path& programFolder)
     (void)programFolder;
     return Installation::DebianPackage;
 #else
+    return installationInFolder(programFolder);
+#endif
+}
+
+Installation installationInFolder(const std::filesystem::path& programFolder)
+{
     std::error_code error;
     return std::filesystem::is_regular_file(programFolder / "uninstall.exe", error) ? Installation::WindowsInstaller
                                                                                     : Installation::Portable;
-#endif
 }
 
 const lang::LangText& downloadNote(std::string_view downloadAddress, Installation installation)

@@ -36,8 +36,10 @@ inline bool shouldOffer(const UpdateOffer& offer, int declined) { return decline
 enum class Installation { Portable, WindowsInstaller, DebianPackage };
 
 // The installation of the program in `programFolder`: the Debian package's build says so;
-// the Windows installer leaves its uninstaller beside the program, the zip has none.
+// otherwise installationInFolder.
 Installation installationOf(const std::filesystem::path& programFolder);
+// The Windows installer leaves its uninstaller beside the program, the zip has none.
+Installation installationInFolder(const std::filesystem::path& programFolder);
 
 // The note after the download starts. An installed program is replaced by installing the
 // new package or running the new installer; a portable one by the downloaded installer,

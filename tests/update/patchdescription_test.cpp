@@ -167,9 +167,9 @@ TEST(UpdateChoice, TheInstallerIsKnownByTheUninstallerBesideTheProgram)
     const auto folder = std::filesystem::path(::testing::TempDir()) / "tavrin-installation";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(update::installationOf(folder), update::Installation::Portable);
+    EXPECT_EQ(update::installationInFolder(folder), update::Installation::Portable);
     std::ofstream(folder / "uninstall.exe") << "MZ";
-    EXPECT_EQ(update::installationOf(folder), update::Installation::WindowsInstaller);
+    EXPECT_EQ(update::installationInFolder(folder), update::Installation::WindowsInstaller);
     std::filesystem::remove_all(folder);
 }
 
