@@ -16,6 +16,7 @@
 #include "app/parameterbinding.h"
 #include "app/modal.h"
 #include "app/placement.h"
+#include "app/settinghelpview.h"
 #include "lang/messagebox.h"
 
 namespace app {
@@ -41,6 +42,7 @@ void TMainForm::createMenus()
 
     MenuHelp = menu(bar, "MenuHelp", "&Help");
     MenuContens = item(MenuHelp, "MenuContens", "&Contens", QKeySequence(Qt::Key_F1));
+    MenuHelp->addAction(createWhatsThisAction(*this));
     MenuAbout = item(MenuHelp, "MenuAbout", "&About...");
 
     connect(MenuAdvancePlus, &QAction::triggered, this, [this] { MenuAdvanceClick(1); });
