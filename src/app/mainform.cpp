@@ -24,6 +24,7 @@
 #include "app/filepanel.h"
 #include "app/playerpanel.h"
 #include "app/parameterbinding.h"
+#include "app/settinghelpview.h"
 #include "app/differencesdialog.h"
 #include "app/workflowview.h"
 #include "app/zoom.h"
@@ -396,6 +397,7 @@ void TMainForm::applyLanguageTexts()
                 action->setStatusTip(status);
             }
         }
+    applySettingHelp(*this, language);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "cli/log_commands.h"
 #include "cli/notify_command.h"
 #include "cli/plot_command.h"
+#include "cli/report_command.h"
 #include "cli/storage_commands.h"
 #include "lang/langtext.h"
 #include "storage/inifile.h"
@@ -29,6 +30,7 @@ const std::vector<Command>& commands()
         {"program", "###program a parameter file into the unit##eine Parameterdatei in die Einheit programmieren##naprogramovat soubor parametrů do jednotky", runProgram},
         {"monitor", "###print the unit's live values (and record them to a monitor log)##die laufenden Werte der Einheit ausgeben (und in ein Monitorprotokoll aufzeichnen)##vypisovat živé hodnoty jednotky (a zaznamenat je do záznamu monitoru)", runMonitor},
         {"log", "###show, export as CSV or plot a recorded monitor log##ein aufgezeichnetes Monitorprotokoll anzeigen, als CSV exportieren oder zeichnen##zobrazit, exportovat do CSV nebo vykreslit zaznamenaný záznam monitoru", runLog},
+        {"report", "###write a report for support (ports, port map, last connection, error log, settings)##einen Bericht für den Support schreiben (Schnittstellen, Zuordnung, letzte Verbindung, Fehlerprotokoll, Einstellungen)##zapsat zprávu pro podporu (porty, mapa portů, poslední spojení, chybový záznam, nastavení)", runReport},
         {"notify-port", "###tell the running window that another program borrows or returns a port##dem laufenden Fenster melden, dass ein anderes Programm eine Schnittstelle leiht oder zurückgibt##oznámit běžícímu oknu, že jiný program si půjčuje nebo vrací port", runNotifyPort},
     };
     return list;
