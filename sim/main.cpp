@@ -139,11 +139,10 @@ int main(int argc, char** argv)
                 std::array<std::uint8_t, sim::kMemorySize> defaults{};
                 sim::fillDefaultParameters(defaults);
                 std::copy_n(defaults.begin(), params::kParameterCount, set.bytes.begin());
-                const storage::ReadResult read = storage::readParameterFile(*v, set, false);
+                const storage::ReadResult read = storage::loadParameterSet(*v, set, false);
                 if (!read.accepted())
                     return fail("cannot read the parameter file " + *v + " (" +
                                 std::string(storage::readOutcomeName(read.outcome)) + ")");
-                params::normalize(set);
                 options.parameters.emplace();
                 std::copy(set.bytes.begin(), set.bytes.end(), options.parameters->begin());
             } else if (a == "--unplug-on" || a == "--state-file") {

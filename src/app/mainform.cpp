@@ -163,7 +163,7 @@ void TMainForm::FormCreate()
             .u16string());
     // The settings and the parameter set of the last run; the remembered port and unit.
     loadStartupSettings();
-    link->portSetting = settings.comPort;
+    link->choosePort(settings.comPort);
     rememberedUnit = std::make_unique<devlink::RememberedUnit>(settingsPaths.applicationIni);
     rememberedUnit->applyTo(*link);
     // The zoom of the settings, else the one that fits the screen; the window grows to it.
@@ -253,7 +253,7 @@ void TMainForm::Timer1Timer()
     }
     workflow->tick(tickCount, std::uint32_t(g_msClock));
     rememberedUnit->learnFrom(*link);
-    if (link->portListChanged.load(std::memory_order_acquire))
+    if (link->takePortListChange())
         portMenuRefresh();
     curveEditorTick();
     expireMessages();

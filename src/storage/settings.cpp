@@ -60,6 +60,13 @@ int languageFromCode(int code)
     }
 }
 
+bool endNewInstallation(Settings& settings)
+{
+    const bool wasNew = settings.newInstall;
+    settings.newInstall = false;
+    return wasNew;
+}
+
 void readSettings(const IniFile& ini, Settings& settings, std::span<const ScreenRect> screens)
 {
     const auto section = kSettingsSection;

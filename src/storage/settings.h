@@ -72,6 +72,11 @@ struct Settings {
     FileHistory history;
 };
 
+// Ends the new installation (during which Program is refused): a set came from the unit
+// (Read), a file was accepted, or the user chose a file to open (before it is read: the
+// choice alone counts). Returns whether the flag was set, so the caller saves the settings.
+bool endNewInstallation(Settings& settings);
+
 // Language codes in the file: 0 English, 1 German, 3 Czech.
 int languageCode(int languageIndex);
 // The index of a stored code; -1 for a code that leaves the language unchanged.

@@ -55,7 +55,7 @@ protected:
         link = std::make_unique<CCOMCOM>(DeviceFolders{dir / "ports", dir / "dev", dir / "sys", false});
         link->linkLog().attach((dir / "link.log").string());
         link->setMessageSlots(&messages);
-        link->portSetting = portSetting;
+        link->choosePort(portSetting);
     }
     void tick() { clock.tick(); }
     bool tickUntil(const std::function<bool()>& done, int maxTicks) { return clock.tickUntil(done, maxTicks); }
@@ -95,9 +95,9 @@ TEST_P(EveryProtocol, SearchFindsTheUnitAndJobsReadWriteAndReadBack)
     startUnit(options);
     startLink();
     ASSERT_TRUE(connect()) << logText();
-    EXPECT_EQ(link->connectedPort.load(), static_cast<std::uint32_t>(kCom));
-    EXPECT_EQ(link->connection.codec.protocol, GetParam().protocol);
-    EXPECT_EQ(link->probeTable()[static_cast<std::size_t>(link->connection.probeIndex)].baud, GetParam().baud);
+    EXPECT_EQ(link->connectedPort(), static_cast<std::uint32_t>(kCom));
+    EXPECT_EQ(link->connectedUnit().codec.protocol, GetParam().protocol);
+    EXPECT_EQ(link->probeTable()[static_cast<std::size_t>(link->connectedUnit().probeIndex)].baud, GetParam().baud);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_NE(messages.shown.back().text.find("TAVRIN-X"), std::string::npos);
 
@@ -144,7 +144,7 @@ TEST_F(LinkFixture, LoopBackPortFailsWithEcho)
     startLink();
     ASSERT_TRUE(tickUntil([&] { return logText().find("ECHO !") != std::string::npos; }, 100)) << logText();
     EXPECT_NE(logText().find("FAIL PORT - Close port COM4"), std::string::npos);
-    EXPECT_EQ(link->connectedPort.load(), 0u);
+    EXPECT_EQ(link->connectedPort(), 0u);
 }
 
 TEST_F(LinkFixture, UnitOfAnotherIdentityIsUnmatched)
@@ -164,7 +164,7 @@ TEST_F(LinkFixture, UnitOfAnotherIdentityIsUnmatched)
     EXPECT_EQ(shown.slot, 1);
     EXPECT_EQ(shown.duration, 6000);
     EXPECT_EQ(shown.text.rfind("###COM 4:TAVRIN-18 v108 (unmatched)##COM 4:", 0), 0u) << shown.text;
-    EXPECT_EQ(link->connectedPort.load(), 0u);
+    EXPECT_EQ(link->connectedPort(), 0u);
 }
 
 TEST_F(LinkFixture, UnansweredFramesFailTheJobAfterTheAttempts)
@@ -234,7 +234,7 @@ TEST_F(LinkFixture, UnpluggedAdapterEndsTheJobAndThePortIsFoundAgain)
     EXPECT_EQ(link->linkState(), LinkNone);
     for (int i = 0; i < 30; ++i)
         tick();
-    EXPECT_EQ(link->connectedPort.load(), 0u);
+    EXPECT_EQ(link->connectedPort(), 0u);
 
     startUnit({});  // plugged in again
     ASSERT_TRUE(connect()) << logText();
