@@ -51,6 +51,7 @@ TEST_F(HelpWindowTest, F1OpensTheGuideInTheLanguageAtTheFocusedControlsChapter)
 {
     const FocusCase cases[] = {
         {"", lang::English, "Tavrin - User guide", "Tavrin user guide", "curve-editor"},
+        {"", lang::German, "Tavrin - Benutzerhandbuch", "Tavrin Benutzerhandbuch", "curve-editor"},
         {"CheckBoxProgHned", lang::English, "Tavrin - User guide", "Tavrin user guide", "settings"},
     };
     for (const FocusCase& c : cases) {
