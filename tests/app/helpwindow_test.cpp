@@ -51,7 +51,9 @@ TEST_F(HelpWindowTest, F1OpensTheGuideInTheLanguageAtTheFocusedControlsChapter)
 {
     const FocusCase cases[] = {
         {"", lang::English, "Tavrin - User guide", "Tavrin user guide", "curve-editor"},
+        {"", lang::German, "Tavrin - Benutzerhandbuch", "Tavrin Benutzerhandbuch", "curve-editor"},
         {"CheckBoxProgHned", lang::English, "Tavrin - User guide", "Tavrin user guide", "settings"},
+        {"EditHardLimiter", lang::Czech, "Tavrin - Uživatelská příručka", "Tavrin uživatelská příručka", "settings"},
     };
     for (const FocusCase& c : cases) {
         SCOPED_TRACE(c.chapter);
@@ -71,14 +73,17 @@ TEST_F(HelpWindowTest, F1OpensTheGuideInTheLanguageAtTheFocusedControlsChapter)
     }
 }
 
-TEST_F(HelpWindowTest, ASecondF1ShowsTheNewPlaceInTheSameWindow)
+TEST_F(HelpWindowTest, ASecondF1ShowsTheNewLanguageAndPlaceInTheSameWindow)
 {
     app::TMainForm& w = open();
     HelpWindow& first = pressF1(w, nullptr);
     EXPECT_EQ(first.currentChapter(), QString());  // no control: the beginning
     first.hide();  // the user goes back to the main window
+    w.setLanguage(lang::Czech);
     HelpWindow& second = pressF1(w, findControl<QWidget>(w, QStringLiteral("EditHardLimiter")));
     EXPECT_EQ(&first, &second);
+    EXPECT_EQ(second.language(), lang::Czech);
+    EXPECT_EQ(second.windowTitle(), QString::fromUtf8("Tavrin - Uživatelská příručka"));
     EXPECT_EQ(second.currentChapter(), QStringLiteral("settings"));
 }
 
