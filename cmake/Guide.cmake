@@ -22,12 +22,21 @@ foreach(lang en de cs)
   set(_settings_deps)
   # The per-setting sections come from the program's own table of help texts, through a
   # program of this build machine.
+  # A cross build cannot run its own programs: it takes the one a native build made
+  # (TAVRIN_HOST_SETTINGS_CHAPTER, as scripts/package-windows passes it).
   if(TARGET tavrin-settings-chapter AND NOT CMAKE_CROSSCOMPILING)
+    set(_chapter_program tavrin-settings-chapter)
+  elseif(TAVRIN_HOST_SETTINGS_CHAPTER)
+    set(_chapter_program ${TAVRIN_HOST_SETTINGS_CHAPTER})
+  else()
+    set(_chapter_program)
+  endif()
+  if(_chapter_program)
     set(_chapter ${CMAKE_BINARY_DIR}/guide-sources/settings-${lang}.md)
     add_custom_command(OUTPUT ${_chapter}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/guide-sources
-      COMMAND tavrin-settings-chapter ${lang} ${_chapter}
-      DEPENDS tavrin-settings-chapter
+      COMMAND ${_chapter_program} ${lang} ${_chapter}
+      DEPENDS ${_chapter_program}
       COMMENT "Settings chapter of the guide (${lang})" VERBATIM)
     set(_settings_args --settings-chapter ${_chapter})
     set(_settings_deps ${_chapter})

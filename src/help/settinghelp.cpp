@@ -319,7 +319,8 @@ std::string settingsChapter(int language)
 {
     std::ostringstream out;
     for (const SettingHelp& row : kTable)
-        out << "### " << captionText(row, language) << "\n\n" << helpText(row, language) << "\n\n";
+        out << "### " << captionText(row, language) << " {#setting-" << row.control << "}\n\n"
+            << helpText(row, language) << "\n\n";
     return out.str();
 }
 

@@ -36,7 +36,9 @@ TEST(SettingsChapter, GeneratorWritesASectionForEveryControlInEachLanguage)
         for (const help::SettingHelp& row : help::settingHelpTable()) {
             const std::string caption = help::captionText(row, language);
             ASSERT_FALSE(caption.empty()) << row.control;
-            EXPECT_NE(chapter.find("### " + caption + "\n\n" + help::helpText(row, language)), std::string::npos)
+            EXPECT_NE(chapter.find("### " + caption + " {#setting-" + std::string(row.control) + "}\n\n" +
+                                   help::helpText(row, language)),
+                      std::string::npos)
                 << row.control << " in " << codes[language];
         }
     }
