@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "app/referencecurve.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -373,6 +374,8 @@ void TMainForm::applyLanguageTexts()
             action->setText(text(row));
         }
     }
+    if (referenceCurve)
+        referenceCurve->refreshMenu();
     for (const lang::TextRow& row : lang::menuCaptionTable()) {
         const QString name = QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
         if (auto* menu = findChild<QMenu*>(name))
