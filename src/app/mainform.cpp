@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "app/referencecurve.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,7 +25,6 @@
 #include "app/filepanel.h"
 #include "app/playerpanel.h"
 #include "app/parameterbinding.h"
-#include "app/referencecurve.h"
 #include "app/settinghelpview.h"
 #include "app/differencesdialog.h"
 #include "app/workflowview.h"
@@ -366,6 +366,8 @@ void TMainForm::applyLanguageTexts()
             action->setText(text(row));
         }
     }
+    if (referenceCurve)
+        referenceCurve->refreshMenu();
     for (const lang::TextRow& row : lang::menuCaptionTable()) {
         const QString name = QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
         if (auto* menu = findChild<QMenu*>(name))
@@ -399,8 +401,6 @@ void TMainForm::applyLanguageTexts()
             }
         }
     applySettingHelp(*this, language);
-    if (referenceCurve)
-        referenceCurve->refreshMenu();
 }
 
 }  // namespace app

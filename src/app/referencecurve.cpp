@@ -133,7 +133,7 @@ QString ReferenceCurve::unavailableReason(int which)
     if (which == OwnFile) {
         const QString path = QString::fromStdString(form_.settings.referenceFile);
         if (path.isEmpty())
-            return text(kNoFile);
+            return choice() == OwnFile ? text(kNoFile) : QString();  // the item asks for one
         if ((!ownSet_ || ownPath_ != path) && !loadOwnFile(path, false))
             return QFileInfo(path).fileName() + ": " + text(kUnreadable);
     }
@@ -196,7 +196,7 @@ void ReferenceCurve::refreshMenu()
                      QStringLiteral("]");
         // "Compare with file..." always opens its dialog; the others say why they cannot be shown.
         const bool usable = reason.isEmpty() || i == OwnFile;
-        if (!reason.isEmpty() && !(i == OwnFile && form_.settings.referenceFile.empty()))
+        if (!reason.isEmpty())
             label += QStringLiteral(" (") + reason + QStringLiteral(")");
         items_[i]->setText(label);
         items_[i]->setToolTip(reason);

@@ -45,7 +45,7 @@ public:
     QMenu* menu() const { return menu_; }
     // Why a choice cannot be shown now; empty when it can.
     QString unavailableReason(int choice);
-    // The submenu's texts in the window's language, each item enabled as it can be shown.
+    // The submenu's texts in the language of the moment, its checks and availability.
     void refreshMenu();
 
 private:

@@ -123,6 +123,11 @@ TEST_F(ReferenceCurveTest, AnyFileIsReadWithoutLoadingItAndABadOneChangesNothing
 {
     app::TMainForm& w = open();
     w.show();
+    // An edited curve that rises too, for the picture.
+    for (int i = 0; i < params::kCurvePoints; ++i)
+        w.state.params[params::idx::AdvanceA + i] = std::uint8_t(std::min(8 + 3 * i, 30));
+    w.binding().fillControls();
+    w.binding().commitEdit();
     params::ParameterSet other;
     params::applyPresetDefaults(other);
     other[params::idx::PointsA] = 3;
@@ -146,8 +151,8 @@ TEST_F(ReferenceCurveTest, AnyFileIsReadWithoutLoadingItAndABadOneChangesNothing
     EXPECT_GE(curveeditor::views::GraphY(g, editor().model, 24, 0), g.plotTop()) << "the value axis reaches it";
     EXPECT_EQ(w.state.params.bytes, before.bytes) << "compared, not loaded";
     EXPECT_TRUE(w.currentFileName.isEmpty());
-    // 10 degrees at 1 000 .. 15 000 rpm against 12 .. 24 from 2 000 to 6 000 rpm: the
-    // first point lies below the reference's range, the fourth (4 000 rpm) on its point.
+    // Points at 1 000 .. 15 000 rpm against 12 .. 24 degrees from 2 000 to 6 000 rpm: the
+    // first point lies below the reference's range, the third between its points.
     if (const QString shots = qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR"); !shots.isEmpty())
         editor().grab().save(shots + QStringLiteral("/editor-reference-curve.png"));
     QTest::mouseMove(&editor(), cellCentre(0));
