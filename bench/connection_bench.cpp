@@ -59,7 +59,7 @@ void LinkConnect(benchmark::State& state)
     double floor = 0;
     for (auto _ : state) {
         CCOMCOM link(benchFolders(folder));
-        link.portSetting = kBenchCom;
+        link.choosePort(kBenchCom);
         const std::int32_t row = unitRow(link.probeTable(), line);
         floor = remembered ? 3 : floorTicks(link.probeTable(), row);
         if (remembered)
@@ -121,7 +121,7 @@ void WorkflowTicks(benchmark::State& state)
     if (!unit)
         return;
     CCOMCOM link(benchFolders(folder));
-    link.portSetting = kBenchCom;
+    link.choosePort(kBenchCom);
     link.setRememberedRow({kBenchCom, line.protocol, line.baud});
     params::ParameterState parameters;
     ResultView view;

@@ -40,7 +40,7 @@ void LinkWriteReadBack(benchmark::State& state)
     if (!unit)
         return;
     CCOMCOM link(benchFolders(folder));
-    link.portSetting = kBenchCom;
+    link.choosePort(kBenchCom);
     std::uint32_t ms = 0;
     for (int i = 0; i < 600 && link.linkState() != LinkReady; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(55));

@@ -40,7 +40,7 @@ void WorkflowProgram(benchmark::State& state)
     if (!unit)
         return;
     CCOMCOM link(benchFolders(folder));
-    link.portSetting = kBenchCom;
+    link.choosePort(kBenchCom);
     params::ParameterState parameters;
     QuietView view;
     Workflow workflow(link, parameters, view);

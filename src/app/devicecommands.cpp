@@ -97,9 +97,8 @@ void TMainForm::MenuResetClick() { workflow->requestReset(); }
 
 void TMainForm::portMenuRefresh()
 {
-    link->portListChanged.store(0, std::memory_order_release);
-    const int setting = link->portSetting;
-    const int connectedPort = int(link->connectedPort.load(std::memory_order_acquire));
+    const int setting = link->portChoice();
+    const int connectedPort = int(link->connectedPort());
     std::vector<int> listed;
     for (int port = 0; port < devlink::kPortCount; ++port)
         if (link->channel(port).exists.load(std::memory_order_acquire) || (setting > 0 && port == setting))
@@ -124,14 +123,14 @@ void TMainForm::portMenuRefresh()
 
 void TMainForm::MenuCom1Click(int portSetting)
 {
-    link->portSetting = portSetting;
+    link->choosePort(portSetting);
     if (!workflow->searchEnabled())
         workflow->userReconnect();
-    const int connectedPort = int(link->connectedPort.load(std::memory_order_acquire));
-    if (connectedPort != 0 && link->portSetting != 0 && link->portSetting != connectedPort)
+    const int connectedPort = int(link->connectedPort());
+    if (connectedPort != 0 && portSetting != 0 && portSetting != connectedPort)
         workflow->workflowDisconnect();
     portMenuRefresh();
-    settings.comPort = link->portSetting;
+    settings.comPort = portSetting;
     saveSettings();
 }
 

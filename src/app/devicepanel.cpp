@@ -194,7 +194,7 @@ void DevicePanel::connectCommands(Commands commands)
 void DevicePanel::showMessage(int slotIndex, const lang::LangText* text, int durationMs, std::uint32_t fontColour,
                               std::uint32_t backColour, int priority, int tickCount, const QPalette& normal)
 {
-    if (slotIndex < 1 || slotIndex > 4)
+    if (slotIndex < lang::kConnectionSlot || slotIndex > lang::kCongruenceSlot)
         return;
     Slot& slot = slots_[std::size_t(slotIndex)];
     if (!slot.label)
@@ -207,7 +207,7 @@ void DevicePanel::showMessage(int slotIndex, const lang::LangText* text, int dur
     slot.text.reset();
     if (!text) {
         slot.label->hide();
-        if (slotIndex == 2)
+        if (slotIndex == lang::kResultSlot)
             CGaugeProgram->hide();
         return;
     }
@@ -246,9 +246,9 @@ void DevicePanel::expireMessages(int tickCount)
 
 void DevicePanel::hideMessages()
 {
-    slots_[1].label = LabelConnection;
-    slots_[2].label = LabelResult;
-    slots_[4].label = LabelCongruence;
+    slots_[lang::kConnectionSlot].label = LabelConnection;
+    slots_[lang::kResultSlot].label = LabelResult;
+    slots_[lang::kCongruenceSlot].label = LabelCongruence;
     for (Slot& slot : slots_)
         if (slot.label) {
             slot.label->hide();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lang/langtext.h"
+#include "lang/messageslots.h"
 
 class QAction;
 class QActionGroup;
@@ -112,7 +113,7 @@ private:
     };
 
     QMainWindow& window_;
-    std::array<Slot, 5> slots_;  // 1..4 used
+    std::array<Slot, lang::kCongruenceSlot + 1> slots_;  // by slot number; 0 and 3 unused
     QActionGroup* portGroup_ = nullptr;
 
     QPushButton *ButtonRead = nullptr, *ButtonVerify = nullptr, *ButtonProgram = nullptr;

@@ -160,7 +160,7 @@ void TMainForm::MenuNewClick()
     params::applyPresetDefaults(state.params);
     binding_->fillControls();
     binding_->commitEdit();
-    showMessage(2, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged, -1);
+    showMessage(lang::kResultSlot, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged, -1);
     settings.history.add(std::string());
     settings.file.clear();
     currentFileName.clear();
@@ -175,10 +175,8 @@ void TMainForm::openCommand(bool fromProgramFolder)
     const QString path = fileDialog(false, dialogStart());
     if (path.isEmpty())
         return;
-    if (settings.newInstall) {
-        settings.newInstall = false;
+    if (storage::endNewInstallation(settings))
         saveSettings();
-    }
     loadFile(path);
 }
 

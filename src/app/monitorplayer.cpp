@@ -98,7 +98,7 @@ void TMainForm::playTick()
 
 void TMainForm::recordStatus()
 {
-    const int port = int(link->connectedPort.load(std::memory_order_acquire) & 0xFF);
+    const int port = int(link->connectedPort() & 0xFF);
     monitorLog.record(monitorlog::Status, monitorlog::statusPayload(port, workflow->statusText()));
 }
 

@@ -5,9 +5,11 @@
 #include "app/devicepanel.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
+#include "lang/messagebox.h"
 #include "link/workflow.h"
 #include "link/workflowtexts.h"
 #include "storage/backups.h"
+#include "storage/settings.h"
 
 #include <ctime>
 
@@ -43,10 +45,8 @@ public:
     void storeUndoStep() override { form_.binding().storeStep(); }
     void parametersTakenFromUnit() override
     {
-        if (!form_.settings.newInstall)
-            return;
-        form_.settings.newInstall = false;  // a set from a unit ends the new installation
-        form_.saveSettings();
+        if (storage::endNewInstallation(form_.settings))
+            form_.saveSettings();
     }
     void setStatusText(const std::string& text) override
     {
@@ -72,6 +72,10 @@ public:
                                                     std::time(nullptr), unitProgramTexts(id)));
     }
     void verifyFailed(const params::ParameterSet& unitRead) override { form_.showDifferences(&unitRead); }
+    void versionMismatch(const std::string& text) override
+    {
+        lang::showMessageBox(text, "", lang::MbOk | lang::MbIconWarning);
+    }
     void fileNameCleared() override
     {
         form_.currentFileName.clear();

@@ -6,6 +6,7 @@
 #include "cli/link_commands.h"
 #include "cli/log_commands.h"
 #include "cli/notify_command.h"
+#include "cli/plot_command.h"
 #include "cli/report_command.h"
 #include "cli/storage_commands.h"
 #include "lang/langtext.h"
@@ -21,6 +22,7 @@ const std::vector<Command>& commands()
         {"show", "###print the settings of a parameter file (--json for machines)##die Einstellungen einer Parameterdatei ausgeben (--json für Programme)##vypsat nastavení souboru parametrů (--json pro programy)", runShow},
         {"convert", "###rewrite a parameter file in the current format##eine Parameterdatei im aktuellen Format neu schreiben##přepsat soubor parametrů v aktuálním formátu", runConvert},
         {"diff", "###list the settings in which two parameter files differ##die Einstellungen auflisten, in denen sich zwei Parameterdateien unterscheiden##vypsat nastavení, v nichž se dva soubory parametrů liší", runDiff},
+        {"plot", "###draw the advance curves of parameter files on one graph##die Vorzündungskurven von Parameterdateien in ein Diagramm zeichnen##vykreslit křivky předstihu souborů parametrů do jednoho grafu", runPlot},
         {"ports", "###list the serial ports and their devices##die seriellen Schnittstellen und ihre Geräte auflisten##vypsat sériové porty a jejich zařízení", runPorts},
         {"identify", "###search the ports until a unit answers and name it##die Schnittstellen absuchen, bis eine Einheit antwortet, und sie nennen##prohledat porty, dokud jednotka neodpoví, a pojmenovat ji", runIdentify},
         {"read", "###read the unit's settings into a parameter file##die Einstellungen der Einheit in eine Parameterdatei lesen##přečíst nastavení jednotky do souboru parametrů", runRead},

@@ -14,6 +14,7 @@
 
 #include "cli/link_commands.h"
 #include "cli/monitor_recording.h"
+#include "cli/parameterload.h"
 #include "lang/messagebox.h"
 #include "link/rememberedunit.h"
 #include "link/workflow.h"
@@ -174,9 +175,9 @@ public:
     {
         if (!text)
             return;
-        if (slot == 1) {
+        if (slot == lang::kConnectionSlot) {
             connectionText = std::string(text->pick(lang::English));
-        } else if (slot == 2) {
+        } else if (slot == lang::kResultSlot) {
             // A message repeated tick after tick ("Saving:") is printed once.
             if (echo && text != lastResult_)
                 std::printf("%s\n", std::string(text->pick()).c_str());
@@ -189,6 +190,9 @@ public:
         if (onMonitorBlock)
             onMonitorBlock();
     }
+    // A unit of another version ends the command with this message.
+    void versionMismatch(const std::string& text) override { mismatchText = text; }
+    std::string mismatchText;
     void unitParametersRead(const params::ParameterSet& set, const devlink::IdentityTexts& identity) override
     {
         const storage::BackupResult backup = storage::saveUnitBackup(
@@ -220,7 +224,7 @@ public:
         : command_(std::move(command)), options_(options), view(command_), workflow(link, state, view),
           remembered_(storage::settingsPaths().applicationIni)
     {
-        link.portSetting = options.port;
+        link.choosePort(options.port);
         remembered_.applyTo(link);  // the window's last unit is probed first, and ours is the window's
         link.setMessageSlots(&view);  // the search's messages name what answered
         previousHook_ = lang::setMessageBoxHook([this](std::string_view text, std::string_view, unsigned) {
@@ -273,8 +277,8 @@ public:
         const int limit = int(kOperationSeconds * 1000 / kTickMs);
         for (int i = 0; i < limit; ++i) {
             tick();
-            if (!boxText.empty())
-                return fail(command_, oneLine(boxText), kExitFailed);
+            if (!view.mismatchText.empty())
+                return fail(command_, oneLine(view.mismatchText), kExitFailed);
             if (!workflow.connected())
                 return fail(command_,
                             workflow.outcome() == devlink::WorkflowOutcome::UnitLost ? resultText()
@@ -298,21 +302,13 @@ public:
     // The workflow's last result message, English.
     std::string resultText() const { return std::string(workflow.resultText().pick(lang::English)); }
 
-    static std::string oneLine(std::string text)
-    {
-        for (char& c : text)
-            if (c == '\n')
-                c = ' ';
-        return text;
-    }
-
     std::string command_;
     DeviceOptions options_;
     devlink::CCOMCOM link;
     params::ParameterState state;
     ConsoleView view;
     devlink::Workflow workflow;
-    std::string boxText;  // a message box the workflow showed (a unit of another version)
+    std::string boxText;  // a message box shown during the run (a recording that failed)
 
 private:
     int ticks_ = 0;
@@ -320,14 +316,14 @@ private:
     lang::MessageBoxHook previousHook_;
 };
 
-// The parameter file as the window's Open loads it: preset defaults, the file, normalised.
-// A file that lacks setting lines of its format would program defaults in their place:
-// refused unless `allowPartial`.
+// The parameter file as the window's Open loads it (see loadOverDefaults). A file that
+// lacks setting lines of its format would program defaults in their place: refused unless
+// `allowPartial`.
 bool loadFile(const std::string& command, const std::string& path, params::ParameterSet& set, bool allowPartial)
 {
-    params::applyPresetDefaults(set);
-    const storage::ReadResult read = storage::readParameterFile(util::pathFromText(path), set, false);
-    params::normalize(set);
+    const LoadedFile loaded = loadOverDefaults(path);
+    set = loaded.set;
+    const storage::ReadResult& read = loaded.result;
     if (read.accepted()) {
         if (read.missingSettings.empty() || allowPartial)
             return true;
@@ -338,12 +334,10 @@ bool loadFile(const std::string& command, const std::string& path, params::Param
              kExitFailed);
         return false;
     }
-    std::string why(storage::readOutcomeMessage(read.outcome, lang::English));
-    if (read.notRegularFile)
-        why = "is not a regular file (a pipe, a device or a folder); nothing was read";
-    else if (why.empty())
-        why = "cannot be read as a parameter file";
-    fail(command, path + ": " + DeviceSession::oneLine(why), kExitFailed);
+    const std::string why(read.outcome == storage::ReadOutcome::Unreadable
+                              ? notReadText(read)
+                              : storage::readOutcomeMessage(read.outcome, lang::English));
+    fail(command, path + ": " + oneLine(why), kExitFailed);
     return false;
 }
 
@@ -588,11 +582,11 @@ int runMonitor(std::span<const std::string> args)
         }
     }
     if (recordingFailed)
-        return fail("monitor", DeviceSession::oneLine(session.boxText), kExitFailed);
+        return fail("monitor", oneLine(session.boxText), kExitFailed);
     if (recording) {
         session.boxText.clear();
         if (!recording->stop())
-            return fail("monitor", DeviceSession::oneLine(session.boxText), kExitFailed);
+            return fail("monitor", oneLine(session.boxText), kExitFailed);
         std::fprintf(stderr, "Recorded %d monitor records to %s\n", recording->monitorRecords(), options.record.c_str());
     } else if (!options.record.empty() && code == 0) {
         return fail("monitor", failure::kNothingRecorded, kExitFailed);

@@ -39,7 +39,7 @@ struct LastMessage : lang::MessageSlots {
     std::string text;
     void showMessage(int slot, const lang::LangText* shown, int, std::uint32_t, std::uint32_t, int) override
     {
-        if (slot == 1 && shown)
+        if (slot == lang::kConnectionSlot && shown)
             text = std::string(shown->pick(lang::English));
     }
 };
@@ -152,7 +152,7 @@ int runIdentify(std::span<const std::string> args)
         return fail("identify", error);
     LastMessage messages;
     link.setMessageSlots(&messages);
-    link.portSetting = static_cast<std::int32_t>(port);
+    link.choosePort(static_cast<std::int32_t>(port));
     devlink::RememberedUnit remembered(storage::settingsPaths().applicationIni);
     remembered.applyTo(link);
 
@@ -166,7 +166,7 @@ int runIdentify(std::span<const std::string> args)
     remembered.learnFrom(link);
     if (link.linkState() == devlink::LinkNone)
         return fail("identify", noUnitMessage(link, static_cast<int>(port), timeout, messages.text));
-    const devlink::SearchSlot& unit = link.connection;
+    const devlink::SearchSlot& unit = link.connectedUnit();
     const auto& row = link.probeTable()[static_cast<std::size_t>(unit.probeIndex)];
     std::printf("%s\nport: COM%i (%s)\nprotocol: %s\nbaud: %u\nlargest frame: %u\n", unit.deviceName, unit.port,
                 devlink::comDevicePath(unit.port, link.deviceFolders()).c_str(), devlink::protocolName(unit.codec.protocol),

@@ -70,7 +70,7 @@ monitorlog::LogInfo MonitorRecording::recordingInfo()
 
 void MonitorRecording::writeInitialRecords()
 {
-    const int port = int(link_.connectedPort.load(std::memory_order_acquire) & 0xFF);
+    const int port = int(link_.connectedPort() & 0xFF);
     session_.record(monitorlog::Status, monitorlog::statusPayload(port, workflow_.statusText()));
     // The unit's settings stand for the edited set, so a replay shows the unit's curves.
     const params::ParameterSet& shown = state_.unitParametersValid ? state_.unitParameters : state_.params;

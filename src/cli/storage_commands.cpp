@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/parameterlisting.h"
+#include "cli/parameterload.h"
 #include "params/parameterset.h"
 #include "storage/atomicfile.h"
 #include "storage/parameterfile.h"
@@ -55,29 +56,6 @@ int usageError(std::string_view command, std::string_view what)
     return 2;
 }
 
-std::string_view notReadText(const storage::ReadResult& result)
-{
-    if (result.notRegularFile)
-        return "is not a regular file (a pipe, a device or a folder); nothing was read";
-    return "cannot be read as a parameter file";
-}
-
-// What the Open command does, without a window: preset defaults, the file, then the
-// normalisation (which happens whether or not the file was accepted).
-struct LoadedFile {
-    params::ParameterSet set;
-    storage::ReadResult result;
-};
-
-LoadedFile loadLikeOpen(const std::string& path)
-{
-    LoadedFile loaded;
-    params::applyPresetDefaults(loaded.set);
-    loaded.result = storage::readParameterFile(util::pathFromText(path), loaded.set, false);
-    params::normalize(loaded.set);
-    return loaded;
-}
-
 // The program's message for the outcome on one line, or why nothing was read.
 void reportOutcome(const std::string& path, const storage::ReadResult& result)
 {
@@ -86,9 +64,7 @@ void reportOutcome(const std::string& path, const storage::ReadResult& result)
         text = notReadText(result);
     if (text.empty())
         return;
-    for (char& c : text)
-        if (c == '\n')
-            c = ' ';
+    text = oneLine(text);
     while (text.find("  ") != std::string::npos)
         text.replace(text.find("  "), 2, " ");
     std::fprintf(stderr, "%s: %s\n", path.c_str(), text.c_str());
@@ -161,7 +137,7 @@ int runShow(std::span<const std::string> args)
     }
     if (path.empty())
         return usageError("show", "no file given");
-    const LoadedFile loaded = loadLikeOpen(path);
+    const LoadedFile loaded = loadOverDefaults(path);
     reportMissing(path, loaded.result);
     if (json) {
         printJson(loaded);
@@ -185,7 +161,7 @@ int runConvert(std::span<const std::string> args)
         return 2;
     if (files.size() != 2)
         return usageError("convert", "needs IN.ign and OUT.ign");
-    const LoadedFile loaded = loadLikeOpen(files[0]);
+    const LoadedFile loaded = loadOverDefaults(files[0]);
     if (!loaded.result.accepted()) {
         reportOutcome(files[0], loaded.result);
         return 1;
@@ -216,8 +192,8 @@ int runDiff(std::span<const std::string> args)
         return 2;
     if (files.size() != 2)
         return usageError("diff", "needs two files");
-    const LoadedFile a = loadLikeOpen(files[0]);
-    const LoadedFile b = loadLikeOpen(files[1]);
+    const LoadedFile a = loadOverDefaults(files[0]);
+    const LoadedFile b = loadOverDefaults(files[1]);
     if (!a.result.accepted() || !b.result.accepted()) {
         reportOutcome(files[0], a.result);
         reportOutcome(files[1], b.result);

@@ -1,7 +1,6 @@
 #pragma once
-// The timed message slots of the window, as the core subsystems see them: slot 1 the
-// connection label, slot 2 the result label with the progress gauge, slot 4 the
-// congruence label. The window implements it; tests record the calls.
+// The timed message slots of the window, as the core subsystems see them. The window
+// implements them; tests record the calls.
 
 #include <cstdint>
 
@@ -22,6 +21,11 @@ constexpr std::uint32_t Blue = 0x00FF0000;
 constexpr std::uint32_t Yellow = 0x0000FFFF;
 constexpr std::uint32_t Grey = 0x00808080;
 }  // namespace colour
+
+// The slots, by the label that shows them (the numbers are the window's label places).
+constexpr int kConnectionSlot = 1;  // the connection label
+constexpr int kResultSlot = 2;      // the result label, beside the progress gauge
+constexpr int kCongruenceSlot = 4;  // the congruence label: unit and PC settings alike or not
 
 class MessageSlots {
 public:

@@ -83,13 +83,13 @@ CCOMCOM::~CCOMCOM()
 
 std::uint32_t CCOMCOM::bytesPerFrame() const
 {
-    if (isIgn(connection.codec.protocol))
-        return ignDataLength(connection.codec.protocol);
-    const std::uint32_t frame = connection.maxFrameLength;
+    if (isIgn(connectedUnit().codec.protocol))
+        return ignDataLength(connectedUnit().codec.protocol);
+    const std::uint32_t frame = connectedUnit().maxFrameLength;
     // A unit reporting a frame too short or too long for the link still gets sound frames.
-    if (frame <= connection.frameOverhead)
+    if (frame <= connectedUnit().frameOverhead)
         return 1;
-    return std::min(frame - connection.frameOverhead, kWcomMaxSendData);
+    return std::min(frame - connectedUnit().frameOverhead, kWcomMaxSendData);
 }
 
 bool CCOMCOM::moveLink(std::uint32_t from, std::uint32_t to)
@@ -239,7 +239,7 @@ bool CCOMCOM::startReset()
 
 void CCOMCOM::disconnect()
 {
-    const std::uint32_t port = connectedPort.load(std::memory_order_acquire);
+    const std::uint32_t port = connectedPort();
     if (!port)
         return;
     logf("Close Port COM%u...", static_cast<unsigned>(port));
@@ -247,20 +247,19 @@ void CCOMCOM::disconnect()
     job_.store(jobs::None, std::memory_order_seq_cst);
     notifyLink();
     quiesce();
-    connection.codec.clearSend();
+    connectionCodec().clearSend();
     requestClose(static_cast<int>(port));
-    connectedPort.store(0, std::memory_order_release);
-    portListChanged.store(1, std::memory_order_release);
+    dropConnection();
 }
 
 void CCOMCOM::tick(std::uint32_t ms)
 {
     setMsClock(ms);
     searchStep();
-    const bool connected = connectedPort.load(std::memory_order_acquire) != 0 && !searchPaused();
+    const bool connected = connectedPort() != 0 && !searchPaused();
     const std::uint32_t state = linkState_.load(std::memory_order_acquire);
     if (state == LinkNone && connected) {
-        connection.codec.clearSend();
+        connectionCodec().clearSend();
         // Answers to probes the search sent before may still come: the first request waits
         // an answer's time for them.
         if (connectedWithAnswersToFollow())
@@ -312,8 +311,8 @@ void CCOMCOM::jobThread()
 
 bool CCOMCOM::jobStep(std::uint32_t code)
 {
-    CCOM& port = channel(static_cast<int>(connectedPort.load(std::memory_order_acquire)));
-    FrameCodec& codec = connection.codec;
+    CCOM& port = channel(static_cast<int>(connectedPort()));
+    FrameCodec& codec = connectionCodec();
     const std::uint32_t stateBefore = linkState_.load(std::memory_order_acquire);
     bool frameTaken = false;
 
@@ -375,11 +374,11 @@ void CCOMCOM::planAndBuild(std::uint32_t code)
 {
     const std::uint32_t d = bytesPerFrame();
     const std::uint32_t from = currentAddress_.load(std::memory_order_relaxed);
-    FrameCodec& codec = connection.codec;
+    FrameCodec& codec = connectionCodec();
     // A slow unit answers every sending of a request, each in its turn; an answer let in
     // after the request it belongs to was done would be taken for the next one's, and
     // every exchange after it would be one behind.
-    if (settling(codec, channel(static_cast<int>(connectedPort.load(std::memory_order_acquire)))))
+    if (settling(codec, channel(static_cast<int>(connectedPort()))))
         return;
     const bool ign = isIgn(codec.protocol);
     const FramePlan plan =
@@ -449,7 +448,7 @@ void CCOMCOM::planAndBuild(std::uint32_t code)
                          std::memory_order_relaxed);
     // A new request: bytes still waiting answer an earlier one (a late answer, or the
     // answer to a probe's second sending) and would be taken for this one's answer.
-    discardStale(codec, channel(static_cast<int>(connectedPort.load(std::memory_order_acquire))));
+    discardStale(codec, channel(static_cast<int>(connectedPort())));
     codec.restartSend();
     sendTime_.store(msClock(), std::memory_order_release);
     firstSendTime_ = msClock();
@@ -462,7 +461,7 @@ void CCOMCOM::planAndBuild(std::uint32_t code)
 
 bool CCOMCOM::checkAnswer(std::uint32_t code, bool& ignored)
 {
-    const FrameCodec& codec = connection.codec;
+    const FrameCodec& codec = connectionCodec();
     const std::uint8_t* frame = codec.rxFrame;
     const std::uint32_t current = currentAddress_.load(std::memory_order_relaxed);
     std::uint32_t address = 0;

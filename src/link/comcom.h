@@ -8,8 +8,9 @@
 // a job runs; what came back is handed out by received() only while no job runs. The
 // thread moves the job only from running to done or failed; the user-interface thread
 // takes a finished job with clearJob(). The link state LinkWaiting -> LinkFailed is the
-// tick's, every other change the thread's (and LinkNone/LinkReady the tick's when the
-// link comes or goes); changes are compare-and-swap so a link taken down is never revived.
+// tick's, every other change the thread's, all by compare-and-swap (moveLink) so a link
+// taken down is never revived; only when the link comes or goes does the tick (or
+// disconnect) store LinkReady or LinkNone plainly.
 
 #include <array>
 #include <atomic>

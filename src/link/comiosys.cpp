@@ -124,6 +124,14 @@ bool CCOMIOSYS::enumeratePorts()
     return changed;
 }
 
+bool CCOMIOSYS::takePortListChange()
+{
+    if (!portListChanged_.load(std::memory_order_acquire))
+        return false;
+    portListChanged_.store(0, std::memory_order_release);
+    return true;
+}
+
 void CCOMIOSYS::managePorts()
 {
     const std::uint32_t now = msClock();
@@ -131,11 +139,11 @@ void CCOMIOSYS::managePorts()
     const bool portsMoved = watcher_.changed();
     const std::uint32_t interval =
         watcher_.watching() ? kWatchedEnumerationInterval : kEnumerationInterval;
-    if (!portsEnumerated || portsMoved || now - lastEnumeration_ > interval) {
+    if (!portsEnumerated_ || portsMoved || now - lastEnumeration_ > interval) {
         lastEnumeration_ = now;
         if (enumeratePorts())
-            portListChanged.store(1, std::memory_order_release);
-        portsEnumerated = 1;
+            notePortListChange();
+        portsEnumerated_ = true;
     }
     for (std::size_t i = 0; i < managed_.size(); ++i) {
         if (!managed_.test(i))

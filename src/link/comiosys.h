@@ -53,10 +53,14 @@ public:
     std::uint32_t msClock() const { return msClock_.load(std::memory_order_acquire); }
     void setMsClock(std::uint32_t ms) { msClock_.store(ms, std::memory_order_release); }
 
-    std::uint32_t portsEnumerated = 0;
-    std::atomic<std::uint32_t> portListChanged{0};
+    // Whether the port list changed (a port came or went, a unit was connected or lost)
+    // since the last call: the port menu is built again then.
+    bool takePortListChange();
 
 protected:
+    // Whether the ports have been enumerated once: a search before that finds none.
+    bool portsEnumerated() const { return portsEnumerated_; }
+    void notePortListChange() { portListChanged_.store(1, std::memory_order_release); }
     bool stopping() const { return stop_.load(std::memory_order_acquire); }
     // Sets the stop flag and waits for every port thread; derived classes call it first
     // in their destructor so that no thread outlives the parts it uses.
@@ -94,6 +98,8 @@ private:
     LinkLog log_;
     std::atomic<std::uint32_t> msClock_{0};
     std::uint32_t lastEnumeration_ = 0;
+    bool portsEnumerated_ = false;
+    std::atomic<std::uint32_t> portListChanged_{0};
 };
 
 }  // namespace devlink

@@ -66,15 +66,15 @@ void CCOMSEARCH::setRememberedRow(const RememberedRow& row)
         }
     }
     if (rememberedIndex_ >= 0)
-        nextAutoPort = static_cast<std::uint32_t>(row.port);
+        nextAutoPort_ = static_cast<std::uint32_t>(row.port);
 }
 
 RememberedRow CCOMSEARCH::connectedRow() const
 {
     RememberedRow row;
-    row.port = connection.port;
-    row.protocol = connection.codec.protocol;
-    row.baud = probes_[static_cast<std::size_t>(connection.probeIndex)].baud;
+    row.port = connection_.port;
+    row.protocol = connection_.codec.protocol;
+    row.baud = probes_[static_cast<std::size_t>(connection_.probeIndex)].baud;
     return row;
 }
 
@@ -121,33 +121,32 @@ bool CCOMSEARCH::identifyIgn(std::int32_t protocol, const std::uint8_t* frame, s
     return true;
 }
 
-void CCOMSEARCH::show(int slot, const std::string& text, int durationMs, std::uint32_t font, std::uint32_t back,
-                      int priority)
+void CCOMSEARCH::showConnection(const std::string& text, int durationMs, std::uint32_t back, int priority)
 {
     if (!messages_)
         return;
-    shown_[slot] = lang::LangText(text);
-    messages_->showMessage(slot, &shown_[slot], durationMs, font, back, priority);
+    shown_ = lang::LangText(text);
+    messages_->showMessage(lang::kConnectionSlot, &shown_, durationMs, lang::colour::Black, back, priority);
 }
 
 void CCOMSEARCH::freeSlot(SearchSlot& slot)
 {
     slot.port = 0;
-    slot.slotState = SlotFree;
+    slot.state = SlotState::Free;
 }
 
 void CCOMSEARCH::searchStep()
 {
     managePorts();
-    if (!portsEnumerated || connectedPort.load(std::memory_order_acquire) != 0 || !searchEnabled_)
+    if (!portsEnumerated() || connectedPort_.load(std::memory_order_acquire) != 0 || !searchEnabled_)
         return;
     linkLog().beginTrace(LinkLog::Trace::Search);
     if (!reportedFound_) {
         logLine("COM found");
         reportedFound_ = true;
     }
-    if (portSetting == -1) {
-        for (SearchSlot& slot : slots) {
+    if (portChoice_ == -1) {
+        for (SearchSlot& slot : slots_) {
             if (slot.port)
                 requestClose(slot.port);
             freeSlot(slot);
@@ -165,7 +164,7 @@ void CCOMSEARCH::searchStep()
 
 void CCOMSEARCH::sendProbe(int s)
 {
-    SearchSlot& slot = slots[static_cast<std::size_t>(s)];
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
     const ProbeRow& row = probes_[static_cast<std::size_t>(slot.probeIndex)];
     FrameCodec& codec = slot.codec;
     codec.setup(row.protocol, row.timeout);
@@ -173,7 +172,7 @@ void CCOMSEARCH::sendProbe(int s)
         codec.txFrameLength = buildWcom(codec.txFrame, wcmd::Identify | (row.protocol == ProtocolWcoms ? kWcomSum : 0),
                                         0, 0, nullptr);
     } else {
-        const std::uint16_t v = row.protocol == ProtocolIgn300 ? 0 : static_cast<std::uint16_t>(expectedDeviceId);
+        const std::uint16_t v = row.protocol == ProtocolIgn300 ? 0 : static_cast<std::uint16_t>(expectedDeviceId_);
         codec.txFrameLength = buildIgn(codec.txFrame, ignDataLength(row.protocol), icmd::Monitor, 0, nullptr, v);
     }
     const std::uint32_t bit = protocolBit(row.protocol);
@@ -185,13 +184,13 @@ void CCOMSEARCH::sendProbe(int s)
     discardStale(codec, channel(slot.port));
     send(codec, channel(slot.port), &linkLog(), jobLoops_.load(std::memory_order_relaxed));
     slot.slotTime = msClock();
-    slot.slotState = SlotProbeSent;
+    slot.state = SlotState::ProbeSent;
     logf("[%i] Send Once (%s)...", s, protocolName(row.protocol));
 }
 
 void CCOMSEARCH::readAnswer(int s)
 {
-    SearchSlot& slot = slots[static_cast<std::size_t>(s)];
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
     FrameCodec& codec = slot.codec;
     CCOM& c = channel(slot.port);
     send(codec, c, &linkLog(), jobLoops_.load(std::memory_order_relaxed));
@@ -201,7 +200,7 @@ void CCOMSEARCH::readAnswer(int s)
                                                         : codec.expectedLength;
     logf("[%i] Frame rec (%u)...", s, static_cast<unsigned>(codec.expectedLength));
     if (length == codec.txFrameLength && std::memcmp(codec.rxFrame, codec.txFrame, length) == 0) {
-        slot.slotState = SlotPortFailed;
+        slot.state = SlotState::PortFailed;
         logf("[%i] ECHO !", s);
         return;
     }
@@ -211,14 +210,14 @@ void CCOMSEARCH::readAnswer(int s)
         slot.hardwareCode = -1;
         slot.frameOverhead = kIgnOverhead;
         identifyIgn(codec.protocol, codec.rxFrame, slot.deviceId, slot.maxFrameLength, slot.deviceName);
-        slot.slotState = SlotAnswered;
+        slot.state = SlotState::Answered;
         return;
     }
     const WcomHeader h = wcomHeader(codec.rxFrame);
     if (h.command != wcmd::Identify || (h.type & 0x0F) != 0x0C || !checkedAs(codec.protocol, codec.rxFrame))
         return;
     identifyWcom(codec.rxFrame, slot);
-    slot.slotState = SlotAnswered;
+    slot.state = SlotState::Answered;
 }
 
 void CCOMSEARCH::identifyWcom(const std::uint8_t* frame, SearchSlot& slot)
@@ -252,9 +251,24 @@ void CCOMSEARCH::identifyWcom(const std::uint8_t* frame, SearchSlot& slot)
                   static_cast<unsigned>(slot.hardwareCode));
 }
 
+std::vector<int> CCOMSEARCH::portsInSearch() const
+{
+    std::vector<int> ports;
+    for (const SearchSlot& slot : slots_)
+        if (slot.state != SlotState::Free && slot.port > 0)
+            ports.push_back(slot.port);
+    return ports;
+}
+
+void CCOMSEARCH::dropConnection()
+{
+    connectedPort_.store(0, std::memory_order_release);
+    notePortListChange();
+}
+
 bool CCOMSEARCH::connectedPortLost() const
 {
-    const std::uint32_t port = connectedPort.load(std::memory_order_acquire);
+    const std::uint32_t port = connectedPort_.load(std::memory_order_acquire);
     if (port == 0 || port >= std::uint32_t(kPortCount))
         return false;
     const CCOM& c = channel(int(port));
@@ -264,23 +278,23 @@ bool CCOMSEARCH::connectedPortLost() const
 
 void CCOMSEARCH::connect(int s)
 {
-    SearchSlot& winner = slots[static_cast<std::size_t>(s)];
+    SearchSlot& winner = slots_[static_cast<std::size_t>(s)];
     const int port = winner.port;
-    connection = winner;
-    for (SearchSlot& slot : slots) {
+    connection_ = winner;
+    for (SearchSlot& slot : slots_) {
         if (slot.port && slot.port != port)
             requestClose(slot.port);
         freeSlot(slot);
         slot.probeIndex = 0;
         slot.rememberedFirst = false;
     }
-    portListChanged.store(1, std::memory_order_release);
-    nextAutoPort = static_cast<std::uint32_t>(port);
+    notePortListChange();
+    nextAutoPort_ = static_cast<std::uint32_t>(port);
     searchEnabled_ = true;
     listedAtConnect_ = channel(port).exists.load(std::memory_order_acquire) != 0;
-    connectedPort.store(static_cast<std::uint32_t>(port), std::memory_order_release);
+    connectedPort_.store(static_cast<std::uint32_t>(port), std::memory_order_release);
     char name[32];
-    std::memcpy(name, connection.deviceName, sizeof name);
+    std::memcpy(name, connection_.deviceName, sizeof name);
     std::string text = "###";
     text += name;
     text += " connected##";
@@ -288,119 +302,149 @@ void CCOMSEARCH::connect(int s)
     text += " verbunden##";
     text += name;
     text += " připojen";
-    show(1, text, lang::kDurationForever, lang::colour::Black, lang::colour::White, 100);
+    showConnection(text, lang::kDurationForever, lang::colour::White, 100);
     logf("[%i]%s", s, text.c_str());
 }
 
 bool CCOMSEARCH::stepSlot(int s, bool& endStep)
 {
-    SearchSlot& slot = slots[static_cast<std::size_t>(s)];
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
     const std::uint32_t now = msClock();
+    endRest(slot, now);
+    leaveUnchosenPort(s, now);
+    awaitOpen(s, now);
+    awaitAnswer(s, now);
+    if (connectOrRefuse(s)) {
+        endStep = true;
+        return false;
+    }
+    closeFailedPort(s, now);
+    leaveFailedRow(s, now);
+    if (slot.state != SlotState::Free)
+        return false;
+    return startNextRow(s, now, endStep);
+}
 
-    if (slot.slotState == SlotResting) {
-        if (now - slot.slotTime > kRestTime)
-            freeSlot(slot);
-        if (channel(slot.port).ioState.load(std::memory_order_acquire) == IoClosed)
-            slot.slotState = SlotFree;
-    }
-    if (portSetting > 0 && slot.port != 0 && slot.port != portSetting) {
-        logf("[%i]FORCE CLOSE - Close port COM%i", s, slot.port);
-        requestClose(slot.port);
+void CCOMSEARCH::endRest(SearchSlot& slot, std::uint32_t now)
+{
+    if (slot.state != SlotState::Resting)
+        return;
+    if (now - slot.slotTime > kRestTime)
         freeSlot(slot);
-        slot.slotTime = now;
-        slot.slotState = SlotResting;
+    // The rest lasts until the port is closed (a slot without a port names channel 0,
+    // which is always closed), and no longer than kRestTime.
+    if (channel(slot.port).ioState.load(std::memory_order_acquire) == IoClosed)
+        slot.state = SlotState::Free;
+}
+
+void CCOMSEARCH::leaveUnchosenPort(int s, std::uint32_t now)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
+    if (portChoice_ <= 0 || slot.port == 0 || slot.port == portChoice_)
+        return;
+    logf("[%i]FORCE CLOSE - Close port COM%i", s, slot.port);
+    requestClose(slot.port);
+    freeSlot(slot);
+    slot.slotTime = now;
+    slot.state = SlotState::Resting;
+}
+
+void CCOMSEARCH::awaitOpen(int s, std::uint32_t now)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
+    if (slot.state != SlotState::Opening)
+        return;
+    if (now - slot.slotTime > kOpenTime) {
+        slot.state = SlotState::PortFailed;
+        logf("[%i] Not Openning...", s);
+    } else if (channel(slot.port).ioState.load(std::memory_order_acquire) == IoOpen) {
+        sendProbe(s);
     }
-    if (slot.slotState == SlotOpening) {
-        if (now - slot.slotTime > kOpenTime) {
-            slot.slotState = SlotPortFailed;
-            logf("[%i] Not Openning...", s);
-        } else if (channel(slot.port).ioState.load(std::memory_order_acquire) == IoOpen) {
-            sendProbe(s);
-        }
-    }
+}
+
+void CCOMSEARCH::awaitAnswer(int s, std::uint32_t now)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
+    if (slot.state != SlotState::ProbeSent && slot.state != SlotState::ProbeSentAgain)
+        return;
     const ProbeRow& row = probes_[static_cast<std::size_t>(slot.probeIndex)];
-    if ((slot.slotState == SlotProbeSent || slot.slotState == SlotProbeSentAgain) && now - slot.slotTime > row.timeout) {
-        if (slot.slotState == SlotProbeSentAgain) {
-            slot.slotState = SlotProtocolFailed;
-        } else if (slot.codec.sendComplete()) {
+    if (now - slot.slotTime > row.timeout) {
+        if (slot.state == SlotState::ProbeSentAgain) {
+            slot.state = SlotState::ProtocolFailed;
+            return;
+        }
+        if (slot.codec.sendComplete()) {
             slot.codec.restartSend();
             slot.slotTime = now;
-            slot.slotState = SlotProbeSentAgain;
+            slot.state = SlotState::ProbeSentAgain;
             slot.answersMayFollow = true;
             logf("[%i] Send Again...", s);
         }
     }
-    if (slot.slotState == SlotProbeSent || slot.slotState == SlotProbeSentAgain)
-        readAnswer(s);
-    if (slot.slotState == SlotAnswered) {
-        if (slot.deviceId == static_cast<std::int32_t>(expectedDeviceId)) {
-            connect(s);
-            endStep = true;
-            return false;
-        }
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "###COM %i:%s (unmatched)##COM %i:%s verbunden (unübertroffen)##COM %i:%s připojen (nekompatibilní)",
-                      slot.port, slot.deviceName, slot.port, slot.deviceName, slot.port, slot.deviceName);
-        logf("[%i]%s", s, text);
-        show(1, text, 6000, lang::colour::Black, lang::colour::Red, 10);
-        slot.slotState = SlotPortFailed;
-    }
-    if (slot.slotState == SlotPortFailed) {
-        logf("[%i]FAIL PORT - Close port COM%i", s, slot.port);
-        requestClose(slot.port);
-        slot.port = 0;
-        slot.slotTime = now;
-        slot.slotState = SlotResting;
-    }
-    if (slot.slotState == SlotProtocolFailed) {
-        const ProbeRow& next = probes_[static_cast<std::size_t>(followingRow(slot))];
-        if (next.protocol != ProtocolNone && next.baud == row.baud) {
-            logf("[%i]FAIL PROTOCOL - skip port closing", s);
-            slot.slotState = SlotFree;
-        } else {
-            logf("[%i]FAIL PROTOCOL - Close port COM%i", s, slot.port);
-            requestClose(slot.port);
-            slot.slotTime = now;
-            slot.slotState = SlotResting;
-        }
-    }
-    if (slot.slotState != SlotFree)
-        return false;
+    readAnswer(s);
+}
 
+bool CCOMSEARCH::connectOrRefuse(int s)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
+    if (slot.state != SlotState::Answered)
+        return false;
+    if (slot.deviceId == static_cast<std::int32_t>(expectedDeviceId_)) {
+        connect(s);
+        return true;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "###COM %i:%s (unmatched)##COM %i:%s verbunden (unübertroffen)##COM %i:%s připojen (nekompatibilní)",
+                  slot.port, slot.deviceName, slot.port, slot.deviceName, slot.port, slot.deviceName);
+    logf("[%i]%s", s, text);
+    showConnection(text, 6000, lang::colour::Red, 10);
+    slot.state = SlotState::PortFailed;
+    return false;
+}
+
+void CCOMSEARCH::closeFailedPort(int s, std::uint32_t now)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
+    if (slot.state != SlotState::PortFailed)
+        return;
+    logf("[%i]FAIL PORT - Close port COM%i", s, slot.port);
+    requestClose(slot.port);
+    slot.port = 0;
+    slot.slotTime = now;
+    slot.state = SlotState::Resting;
+}
+
+void CCOMSEARCH::leaveFailedRow(int s, std::uint32_t now)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
+    if (slot.state != SlotState::ProtocolFailed)
+        return;
+    const ProbeRow& row = probes_[static_cast<std::size_t>(slot.probeIndex)];
+    const ProbeRow& next = probes_[static_cast<std::size_t>(followingRow(slot))];
+    if (next.protocol != ProtocolNone && next.baud == row.baud) {
+        logf("[%i]FAIL PROTOCOL - skip port closing", s);
+        slot.state = SlotState::Free;
+    } else {
+        logf("[%i]FAIL PROTOCOL - Close port COM%i", s, slot.port);
+        requestClose(slot.port);
+        slot.slotTime = now;
+        slot.state = SlotState::Resting;
+    }
+}
+
+bool CCOMSEARCH::startNextRow(int s, std::uint32_t now, bool& endStep)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
     if (slot.port) {
         slot.probeIndex = followingRow(slot);
         slot.rememberedFirst = false;
         if (probes_[static_cast<std::size_t>(slot.probeIndex)].protocol == ProtocolNone)
-            freeSlot(slot);
+            freeSlot(slot);  // the table is done on this port
     }
     const bool tookPort = !slot.port;
-    if (!slot.port) {
-        if (portSetting > 0) {
-            if (s > 0) {
-                endStep = true;
-                return false;
-            }
-            slot.port = portSetting;
-        } else {
-            int chosen = 0;
-            std::uint32_t candidate = nextAutoPort;
-            for (int i = 0; i < 256 && !chosen; ++i, candidate = candidate >= 255 ? 1 : candidate + 1) {
-                if (candidate < 1 || candidate > 255 || !channel(static_cast<int>(candidate)).exists.load())
-                    continue;
-                bool used = false;
-                for (const SearchSlot& other : slots)
-                    used = used || other.port == static_cast<std::int32_t>(candidate);
-                if (!used)
-                    chosen = static_cast<int>(candidate);
-            }
-            if (!chosen)
-                return false;
-            nextAutoPort = chosen >= 255 ? 1 : static_cast<std::uint32_t>(chosen + 1);
-            slot.port = chosen;
-        }
-        slot.probeIndex = firstRow(slot.port, slot.rememberedFirst);
-    }
+    if (tookPort && !takePort(s, endStep))
+        return false;
     const ProbeRow& start = probes_[static_cast<std::size_t>(slot.probeIndex)];
     slot.codec.setup(start.protocol, start.timeout);
     bool again = false;
@@ -420,8 +464,44 @@ bool CCOMSEARCH::stepSlot(int s, bool& endStep)
         again = true;
     }
     slot.slotTime = now;
-    slot.slotState = SlotOpening;
+    slot.state = SlotState::Opening;
     return again;
+}
+
+bool CCOMSEARCH::takePort(int s, bool& endStep)
+{
+    SearchSlot& slot = slots_[static_cast<std::size_t>(s)];
+    if (portChoice_ > 0) {
+        // One chosen port: the first slot probes it, the others stay free.
+        if (s > 0) {
+            endStep = true;
+            return false;
+        }
+        slot.port = portChoice_;
+    } else {
+        const int chosen = nextFreePort();
+        if (!chosen)
+            return false;
+        nextAutoPort_ = chosen >= 255 ? 1 : static_cast<std::uint32_t>(chosen + 1);
+        slot.port = chosen;
+    }
+    slot.probeIndex = firstRow(slot.port, slot.rememberedFirst);
+    return true;
+}
+
+int CCOMSEARCH::nextFreePort() const
+{
+    std::uint32_t candidate = nextAutoPort_;
+    for (int i = 0; i < 256; ++i, candidate = candidate >= 255 ? 1 : candidate + 1) {
+        if (candidate < 1 || candidate > 255 || !channel(static_cast<int>(candidate)).exists.load())
+            continue;
+        bool used = false;
+        for (const SearchSlot& other : slots_)
+            used = used || other.port == static_cast<std::int32_t>(candidate);
+        if (!used)
+            return static_cast<int>(candidate);
+    }
+    return 0;
 }
 
 }  // namespace devlink

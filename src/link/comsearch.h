@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lang/langtext.h"
 #include "lang/messageslots.h"
@@ -14,22 +15,24 @@
 
 namespace devlink {
 
-enum SlotState : std::int32_t {
-    SlotFree = 0,
-    SlotOpening = 1,
-    SlotProbeSent = 2,
-    SlotResting = 3,
-    SlotProbeSentAgain = 4,
-    SlotAnswered = 5,
-    SlotProtocolFailed = 6,
-    SlotPortFailed = 7,
+// The steps of a search slot. Each tick the slot goes on from the step it is in; one slot
+// may pass several steps in a tick.
+enum class SlotState {
+    Free,            // ready for the next row: on its open port, or on a port it takes
+    Opening,         // the port was asked to open; the probe goes out once it is open
+    ProbeSent,       // the row's identification frame went out; waiting for the answer
+    Resting,         // the port was closed; the slot waits before it takes it (or another) again
+    ProbeSentAgain,  // no answer in the row's time: the frame went out a second time
+    Answered,        // an identity answer came: the unit is connected or refused
+    ProtocolFailed,  // the row went unanswered twice: the next row, reopening when its speed differs
+    PortFailed,      // the port did not open, echoed the probe or holds another unit: it is closed
 };
 
 struct SearchSlot {
     std::int32_t port = 0;
     std::int32_t probeIndex = 0;
     std::uint32_t slotTime = 0;
-    std::int32_t slotState = SlotFree;
+    SlotState state = SlotState::Free;
     std::int32_t hardwareCode = -1;
     std::int32_t deviceId = -1;
     char deviceName[32] = {};
@@ -99,21 +102,43 @@ public:
 
     // Whether answers to earlier probes may still come from the unit just connected (see
     // SearchSlot::answersMayFollow); the link lets them pass before its first request.
-    bool connectedWithAnswersToFollow() const { return connection.answersMayFollow; }
-    // The connected unit (a copy of the slot that found it) and the three working slots.
-    SearchSlot connection;
-    std::array<SearchSlot, 3> slots;
-    std::atomic<std::uint32_t> connectedPort{0};
-    std::uint32_t expectedDeviceId = 109;
-    std::int32_t portSetting = 0;  // -1 off, 0 automatic, n only port n
-    std::uint32_t nextAutoPort = 1;
+    bool connectedWithAnswersToFollow() const { return connection_.answersMayFollow; }
+
+    // Which ports the search may take: -1 none (off), 0 any (automatic), n only port n.
+    void choosePort(std::int32_t choice) { portChoice_ = choice; }
+    std::int32_t portChoice() const { return portChoice_; }
+    // The connected unit's port, 0 while no unit is connected.
+    std::uint32_t connectedPort() const { return connectedPort_.load(std::memory_order_acquire); }
+    // The connected unit: a copy of the search slot that found it.
+    const SearchSlot& connectedUnit() const { return connection_; }
+    // The ports the search is probing now, in slot order.
+    std::vector<int> portsInSearch() const;
 
 protected:
-    void show(int slot, const std::string& text, int durationMs, std::uint32_t font, std::uint32_t back, int priority);
+    // The codec of the connected unit's protocol; the link's jobs frame with it.
+    FrameCodec& connectionCodec() { return connection_.codec; }
+    // The link took the connection down: the search may connect a unit again.
+    void dropConnection();
+    // A message of the search in the connection slot, black on `back`.
+    void showConnection(const std::string& text, int durationMs, std::uint32_t back, int priority);
 
 private:
-    // Processes slot s once; true when it must be processed again at once.
+    // Processes slot s once; true when it must be processed again at once. Sets `endStep`
+    // when the search ends for this tick (a unit connected, or the one chosen port is taken).
     bool stepSlot(int s, bool& endStep);
+    // The steps of stepSlot, in its order; each acts only in the slot states it names.
+    void endRest(SearchSlot& slot, std::uint32_t now);
+    void leaveUnchosenPort(int s, std::uint32_t now);
+    void awaitOpen(int s, std::uint32_t now);
+    void awaitAnswer(int s, std::uint32_t now);
+    bool connectOrRefuse(int s);
+    void closeFailedPort(int s, std::uint32_t now);
+    void leaveFailedRow(int s, std::uint32_t now);
+    bool startNextRow(int s, std::uint32_t now, bool& endStep);
+    // Gives the free slot s a port and its first row; false when there is none for it.
+    bool takePort(int s, bool& endStep);
+    // The next port from nextAutoPort_ that exists and no slot holds, 0 when none.
+    int nextFreePort() const;
     void readAnswer(int s);
     void sendProbe(int s);
     void connect(int s);
@@ -122,6 +147,12 @@ private:
     std::int32_t firstRow(int port, bool& remembered) const;
     std::int32_t followingRow(const SearchSlot& slot) const;
 
+    SearchSlot connection_;
+    std::array<SearchSlot, 3> slots_;
+    std::atomic<std::uint32_t> connectedPort_{0};
+    std::uint32_t expectedDeviceId_ = 109;
+    std::int32_t portChoice_ = 0;
+    std::uint32_t nextAutoPort_ = 1;
     std::array<ProbeRow, kProbeRows + 1> probes_;
     bool searchEnabled_ = true;
     bool reportedFound_ = false;
@@ -129,7 +160,7 @@ private:
     RememberedRow remembered_;
     std::int32_t rememberedIndex_ = -1;  // its row in the probe table, -1 when none
     lang::MessageSlots* messages_ = nullptr;
-    lang::LangText shown_[5];
+    lang::LangText shown_;  // the text showConnection shows
 };
 
 }  // namespace devlink

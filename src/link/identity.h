@@ -4,6 +4,7 @@
 // the program's own build date as a sortable "yyyy_mm_dd".
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -13,6 +14,13 @@ namespace devlink {
 
 constexpr int kIdentityBlockLength = 50;
 using IdentityBlock = std::array<std::uint8_t, kIdentityBlockLength>;
+
+// The bytes of the identity block the workflow decides by.
+namespace identityByte {
+constexpr std::size_t ReadingAllowed = 9;  // 1: the unit lets its parameter set be read
+constexpr std::size_t Version = 10;        // the set's layout: kExpectedIdentity for ours
+constexpr std::size_t Revision = 11;       // of that layout: 0 for ours
+}  // namespace identityByte
 
 struct IdentityTexts {
     std::string firmwareText;

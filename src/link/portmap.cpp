@@ -128,16 +128,6 @@ int freeAdapterNumber(int preferred, const std::map<int, fs::path>& mapped, cons
 
 fs::path portMapFolder() { return storage::settingsFolderPath() / "ports"; }
 
-fs::path serialByIdFolder(const DeviceFolders& folders)
-{
-    return folders.serialById.empty() ? folders.dev / "serial" / "by-id" : folders.serialById;
-}
-
-fs::path serialByPathFolder(const DeviceFolders& folders)
-{
-    return folders.serialByPath.empty() ? folders.dev / "serial" / "by-path" : folders.serialByPath;
-}
-
 DeviceFolders defaultDeviceFolders()
 {
     DeviceFolders folders;

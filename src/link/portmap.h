@@ -17,26 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "link/devicefolders.h"
+
 namespace devlink {
 
 // The port map: the folder "ports" in the settings folder of the settings store.
 std::filesystem::path portMapFolder();
 
-struct DeviceFolders {
-    DeviceFolders(std::filesystem::path portMap = {}, std::filesystem::path dev = "/dev",
-                  std::filesystem::path sysTty = "/sys/class/tty", bool automatic = true)
-        : portMap(std::move(portMap)), dev(std::move(dev)), sysTty(std::move(sysTty)), automatic(automatic)
-    {
-    }
-    std::filesystem::path portMap;
-    std::filesystem::path dev;
-    std::filesystem::path sysTty;
-    bool automatic;  // number the system's serial devices (and remember USB adapters)
-    std::filesystem::path serialById;    // empty: <dev>/serial/by-id
-    std::filesystem::path serialByPath;  // empty: <dev>/serial/by-path
-};
-std::filesystem::path serialByIdFolder(const DeviceFolders& folders);
-std::filesystem::path serialByPathFolder(const DeviceFolders& folders);
 DeviceFolders defaultDeviceFolders();  // the port map of the settings folder, automatic numbering
 // One line for the user on where the port numbers come from.
 std::string portSourceText();

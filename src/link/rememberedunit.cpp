@@ -25,7 +25,7 @@ void RememberedUnit::applyTo(CCOMSEARCH& link)
 
 void RememberedUnit::learnFrom(const CCOMSEARCH& link)
 {
-    const std::uint32_t port = link.connectedPort.load(std::memory_order_acquire);
+    const std::uint32_t port = link.connectedPort();
     if (port == lastConnectedPort_)
         return;
     lastConnectedPort_ = port;

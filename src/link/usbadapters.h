@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "link/portmap.h"
+#include "link/devicefolders.h"
 
 namespace devlink {
 

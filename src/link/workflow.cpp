@@ -18,7 +18,7 @@ Workflow::Workflow(CCOMCOM& link, params::ParameterState& state, WorkflowView& v
 {
 }
 
-bool Workflow::connected() const { return link_.connectedPort.load(std::memory_order_acquire) != 0 && searchEnabled(); }
+bool Workflow::connected() const { return link_.connectedPort() != 0 && searchEnabled(); }
 
 std::string Workflow::statusText() const { return buildStatusText(statusKind_, mismatchText_, identityTexts_); }
 
@@ -33,7 +33,7 @@ bool Workflow::busy() const
 void Workflow::message(const lang::LangText& text)
 {
     resultText_ = &text;
-    view_.showMessage(kResultSlot, &text, kMessageMs, lang::colour::Black, kBackNormal, kMessagePriority);
+    view_.showMessage(lang::kResultSlot, &text, kMessageMs, lang::colour::Black, kBackNormal, kMessagePriority);
 }
 
 void Workflow::succeed(WorkflowOutcome outcome, const lang::LangText& text)
@@ -46,7 +46,7 @@ void Workflow::succeed(WorkflowOutcome outcome, const lang::LangText& text)
 void Workflow::fail(WorkflowOutcome outcome, const lang::LangText& text)
 {
     resultText_ = &text;
-    view_.showMessage(kResultSlot, &text, kMessageMs, lang::colour::Black, lang::colour::Red, kMessagePriority);
+    view_.showMessage(lang::kResultSlot, &text, kMessageMs, lang::colour::Black, lang::colour::Red, kMessagePriority);
     view_.setGauge(100, kGaugeRed, true);
     outcome_ = outcome;
     step_ = WorkflowState::Idle;
@@ -56,7 +56,7 @@ void Workflow::fail(WorkflowOutcome outcome, const lang::LangText& text)
 void Workflow::showLasting(WorkflowOutcome outcome, const lang::LangText& text)
 {
     resultText_ = &text;
-    view_.showMessage(kResultSlot, &text, lang::kDurationForever, lang::colour::Black, lang::colour::Red,
+    view_.showMessage(lang::kResultSlot, &text, lang::kDurationForever, lang::colour::Black, lang::colour::Red,
                       kMessagePriority);
     outcome_ = outcome;
 }
@@ -92,7 +92,7 @@ void Workflow::userDisconnect()
     if (!searchEnabled())
         return;
     link_.pauseSearch();
-    rememberedPort_ = int(link_.connectedPort.load(std::memory_order_acquire));
+    rememberedPort_ = int(link_.connectedPort());
     workflowDisconnect();
     view_.refreshTitle();
 }
@@ -112,7 +112,7 @@ void Workflow::workflowDisconnect()
     unitGone();
     unitParametersFromRead_ = false;
     if (searchEnabled())
-        view_.showMessage(kConnectionSlot, &texts::kNoConnection, lang::kDurationForever, lang::colour::Black,
+        view_.showMessage(lang::kConnectionSlot, &texts::kNoConnection, lang::kDurationForever, lang::colour::Black,
                           lang::colour::Red, -5);
     state_.unitParametersValid = false;
     params::compareWithUnitAndFile(state_, view_);
@@ -122,7 +122,7 @@ void Workflow::workflowDisconnect()
 
 void Workflow::onPortNotification(int port, std::uint32_t code)
 {
-    const int connectedPort = int(link_.connectedPort.load(std::memory_order_acquire));
+    const int connectedPort = int(link_.connectedPort());
     if (code == kNotifyDisconnect && connectedPort != 0 && port == connectedPort)
         userDisconnect();
     else if (code == kNotifyResetDisconnect && connectedPort != 0 && port == connectedPort)
@@ -139,7 +139,7 @@ void Workflow::tick(int tickCount, std::uint32_t msClock)
     if (firstTick_) {
         firstTick_ = false;
         if (searchEnabled())
-            view_.showMessage(kConnectionSlot, &texts::kNoConnection, lang::kDurationForever, lang::colour::Black,
+            view_.showMessage(lang::kConnectionSlot, &texts::kNoConnection, lang::kDurationForever, lang::colour::Black,
                               lang::colour::Red, -5);
     }
     link_.tick(msClock);
@@ -164,7 +164,7 @@ void Workflow::tick(int tickCount, std::uint32_t msClock)
         unitChecked_ = false;
         runningJob_ = jobs::None;
         link_.clearJob();  // nothing of an earlier unit is pending
-        view_.setPortLabel("COM=" + std::to_string(link_.connectedPort.load()));
+        view_.setPortLabel("COM=" + std::to_string(link_.connectedPort()));
     }
     const JobStatus job = link_.jobStatus();
     if (job == JobStatus::Failed)
@@ -287,14 +287,13 @@ void Workflow::showPortLabel()
     std::string label;
     if (!searchEnabled()) {
         label = "COM=" + std::to_string(rememberedPort_) + " (DISCONECTED)";
-    } else if (link_.portSetting < 0) {
+    } else if (link_.portChoice() < 0) {
         label = "COM=OFF";
     } else {
         std::string ports;
-        for (const SearchSlot& slot : link_.slots)
-            if (slot.slotState != SlotFree && slot.port > 0)
-                ports += (ports.empty() ? "" : ",") + std::to_string(slot.port);
-        if (link_.portSetting > 0)
+        for (const int port : link_.portsInSearch())
+            ports += (ports.empty() ? "" : ",") + std::to_string(port);
+        if (link_.portChoice() > 0)
             label = "COM=" + ports;
         else if (!ports.empty())
             label = "COM=(auto " + ports + ")";
@@ -322,7 +321,7 @@ void Workflow::onMonitorBlock()
         statusKind_ = 1;
         mismatchText_ = mismatchText(std::string(texts::kVersionMismatch.pick()), monitor_.identity());
     }
-    view_.showMessage(kConnectionSlot, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged, -1);
+    view_.showMessage(lang::kConnectionSlot, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged, -1);
     view_.setStatusText(statusText());
     savingCountdown_ = monitor_.savingProgress();
     if (view_.liveDisplayHeld())

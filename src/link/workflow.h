@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     virtual void unitParametersRead(const params::ParameterSet&, const IdentityTexts&) {}
     // A Verify (or the verify of Program) found differences for good: what the unit answered.
     virtual void verifyFailed(const params::ParameterSet& /*unitRead*/) {}
+    // The unit's identity names another version of the parameter layout: the message,
+    // naming both versions, which the window shows in a modal box.
+    virtual void versionMismatch(const std::string& /*text*/) {}
 };
 
 // A short name of the unit for file names: its serial number, else its firmware text.
@@ -167,6 +171,8 @@ public:
     bool savingProgram() const { return programDone_; }
     // A Program the unit's loss cut short waits for the unit's return to be checked.
     bool programInterrupted() const { return interruptedProgram_.has_value(); }
+    // Whether the running or last Program writes all bytes (false: program after change).
+    bool programAll() const { return programAll_; }
 
     // Test mode, owned by the caller's settings.
     bool testEnabled = false;
@@ -185,6 +191,21 @@ private:
     void resetSequence(Event event);
     void runSequence(Event event);
     void identityChecked();
+    // The second identity read ended: alike, identityChecked(); else the pair again from
+    // `again` (once), or the check failed.
+    void secondIdentityRead(WorkflowState again);
+    // The connection check's reads: the read range becomes the unit's; the whole set was
+    // read twice alike; the two reads differed (the slow check, or failed).
+    void takeUnitRange();
+    void checkPassed();
+    void readsDiffered();
+    // Program's write and read-back, and the read-back's verdict.
+    void startProgramWrite();
+    void startProgramVerify();
+    void programReadBack();
+    // The answered set into verifyRead_, and into verifyDifferences_ the indices that
+    // `compared` takes and where it differs from the edited set.
+    void findDifferences(const std::function<bool(int)>& compared);
     // The connection check failed: its message, and the commands that waited for it end
     // with it.
     void checkFailed();

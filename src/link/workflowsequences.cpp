@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lang/messagebox.h"
 #include "link/workflow.h"
 #include "link/workflowsupport.h"
 #include "link/workflowtexts.h"
@@ -46,7 +45,8 @@ bool Workflow::readMatchesFirst() const
 
 bool Workflow::readingAllowed() const
 {
-    return (identityBlock_[9] == 1 && state_.unitParameters[idx::NoReading] == 0) || testEnabled;
+    return (identityBlock_[identityByte::ReadingAllowed] == 1 && state_.unitParameters[idx::NoReading] == 0) ||
+           testEnabled;
 }
 
 void Workflow::startRead(int start, int end, const lang::LangText& text)
@@ -61,9 +61,9 @@ void Workflow::startRead(int start, int end, const lang::LangText& text)
 void Workflow::startIdentityRead()
 {
     rangeStart_ = 0;
-    rangeEnd_ = kIdentityLength;
+    rangeEnd_ = kIdentityBlockLength;
     runningJob_ = jobs::ReadIdentity;
-    link_.startIdentityRead(kIdentityLength);
+    link_.startIdentityRead(kIdentityBlockLength);
     progressStart(texts::kChecking);
 }
 
@@ -81,6 +81,29 @@ bool Workflow::checkProgressSpan(int& lo, int& hi) const
     case WorkflowState::SlowRereadMonitor: lo = hi = 200 + q; return true;
     case WorkflowState::SlowReread: lo = 200 + q, hi = 225 + q; return true;
     default: return false;
+    }
+}
+
+void Workflow::findDifferences(const std::function<bool(int)>& compared)
+{
+    verifyRead_ = readSet();
+    verifyDifferences_.clear();
+    for (int i = 0; i < params::kParameterCount; ++i)
+        if (compared(i) && state_.params[i] != verifyRead_[i])
+            verifyDifferences_.push_back(i);
+}
+
+void Workflow::secondIdentityRead(WorkflowState again)
+{
+    if (readMatchesFirst()) {
+        identityChecked();
+    } else if (attempts_ < 2) {
+        view_.setGauge(0, lang::kColourUnchanged, true);
+        step_ = again;
+    } else if (again == WorkflowState::CheckIdentity) {
+        checkFailed();
+    } else {
+        fail(WorkflowOutcome::CheckFailed, texts::kCheckingError);
     }
 }
 
@@ -186,40 +209,19 @@ void Workflow::connectionCheck(Event event)
         keepFirstRead();
         step_ = S::CheckIdentityAgain;
         break;
-    case S::CheckIdentityAgain:
-        if (readMatchesFirst()) {
-            identityChecked();
-        } else if (attempts_ < 2) {
-            view_.setGauge(0, lang::kColourUnchanged, true);
-            step_ = S::CheckIdentity;
-        } else {
-            checkFailed();
-        }
-        break;
+    case S::CheckIdentityAgain: secondIdentityRead(S::CheckIdentity); break;
     case S::CheckMonitor: step_ = S::CheckRead; break;
     case S::CheckRead:
         keepFirstRead();
         step_ = S::CheckReadAgain;
         break;
     case S::CheckReadAgain:
-        if (readMatchesFirst()) {
-            std::copy(link_.received().begin() + rangeStart_, link_.received().begin() + rangeEnd_,
-                      state_.unitParameters.bytes.begin() + rangeStart_);
-            state_.unitParametersValid = true;
-            params::compareWithUnitAndFile(state_, view_);
-            succeed(WorkflowOutcome::Checked, texts::kCheckingOk);
-            step_ = S::Idle;
-            unitParametersFromRead_ = true;
-            unitChecked_ = true;
-            view_.unitParametersRead(state_.unitParameters, identityTexts_);
-            reportKeptProgram();
-        } else if (attempts_ > 1) {
-            checkFailed();
-        } else {
-            view_.setGauge(33, lang::kColourUnchanged, true);
-            step_ = S::SlowMonitor;
-            quarter_ = 0;
+        if (!readMatchesFirst()) {
+            readsDiffered();
+            break;
         }
+        takeUnitRange();
+        checkPassed();
         break;
     default: break;
     }
@@ -254,34 +256,51 @@ void Workflow::slowCheck(Event event)
         quarter_ = lastQuarter ? 0 : quarter_ + 1;
         break;
     case S::SlowReread:
-        if (readMatchesFirst()) {
-            std::copy(link_.received().begin() + rangeStart_, link_.received().begin() + rangeEnd_,
-                      state_.unitParameters.bytes.begin() + rangeStart_);
-            state_.unitParametersValid = true;
-            params::compareWithUnitAndFile(state_, view_);
-            if (lastQuarter) {
-                succeed(WorkflowOutcome::Checked, texts::kCheckingOk);
-                step_ = S::Idle;
-                unitParametersFromRead_ = true;
-                unitChecked_ = true;
-                view_.unitParametersRead(state_.unitParameters, identityTexts_);
-                reportKeptProgram();
-            } else {
-                message(texts::kCheckingOk);
-                view_.setGauge(100, kGaugeNormal, true);
-                step_ = S::SlowRereadMonitor;
-                ++quarter_;
-            }
-        } else if (attempts_ > 1) {
-            checkFailed();
+        if (!readMatchesFirst()) {
+            readsDiffered();
+            break;
+        }
+        takeUnitRange();
+        if (lastQuarter) {
+            checkPassed();
         } else {
-            view_.setGauge(33, lang::kColourUnchanged, true);
-            step_ = S::SlowMonitor;
-            quarter_ = 0;
+            message(texts::kCheckingOk);
+            view_.setGauge(100, kGaugeNormal, true);
+            step_ = S::SlowRereadMonitor;
+            ++quarter_;
         }
         break;
     default: break;
     }
+}
+
+void Workflow::takeUnitRange()
+{
+    const auto read = link_.received();
+    std::copy(read.begin() + rangeStart_, read.begin() + rangeEnd_, state_.unitParameters.bytes.begin() + rangeStart_);
+    state_.unitParametersValid = true;
+    params::compareWithUnitAndFile(state_, view_);
+}
+
+void Workflow::checkPassed()
+{
+    succeed(WorkflowOutcome::Checked, texts::kCheckingOk);
+    step_ = WorkflowState::Idle;
+    unitParametersFromRead_ = true;
+    unitChecked_ = true;
+    view_.unitParametersRead(state_.unitParameters, identityTexts_);
+    reportKeptProgram();
+}
+
+void Workflow::readsDiffered()
+{
+    if (attempts_ > 1) {
+        checkFailed();
+        return;
+    }
+    view_.setGauge(33, lang::kColourUnchanged, true);
+    step_ = WorkflowState::SlowMonitor;
+    quarter_ = 0;
 }
 
 void Workflow::checkFailed()
@@ -299,24 +318,25 @@ void Workflow::identityChecked()
 {
     const bool check = step_ == WorkflowState::CheckIdentityAgain;
     const auto read = link_.received();
-    std::copy_n(read.begin(), kIdentityLength, identityBlock_.begin());
+    std::copy_n(read.begin(), kIdentityBlockLength, identityBlock_.begin());
     identityTexts_ = buildIdentityTexts(identityBlock_);
     params::normalize(state_.params);
     view_.refreshControls();
-    if (identityBlock_[10] != kExpectedIdentity || identityBlock_[11] != 0) {
+    const int version = identityBlock_[identityByte::Version];
+    const int revision = identityBlock_[identityByte::Revision];
+    if (version != kExpectedIdentity || revision != 0) {
         identityMatched_ = false;
         unitChecked_ = unitChecked_ || check;
         step_ = WorkflowState::Idle;
         outcome_ = WorkflowOutcome::UnmatchedVersion;
         char suffix[64];
-        std::snprintf(suffix, sizeof suffix, "  PC-%d.%02d, IGN-%d.%02d", kExpectedIdentity, 0, int(identityBlock_[10]),
-                      int(identityBlock_[11]));
-        lang::showMessageBox(std::string(texts::kVersionMismatch.pick()) + suffix, "", lang::MbOk | lang::MbIconWarning);
+        std::snprintf(suffix, sizeof suffix, "  PC-%d.%02d, IGN-%d.%02d", kExpectedIdentity, 0, version, revision);
+        view_.versionMismatch(std::string(texts::kVersionMismatch.pick()) + suffix);
         view_.setGauge(100, kGaugeRed, true);
         return;
     }
     identityMatched_ = true;
-    if (check && identityBlock_[9] != 1 && !testEnabled) {
+    if (check && identityBlock_[identityByte::ReadingAllowed] != 1 && !testEnabled) {
         unitChecked_ = true;
         fail(WorkflowOutcome::ReadForbidden, texts::kNoReading);
         if (interruptedProgram_) {
@@ -399,11 +419,8 @@ void Workflow::verifySequence(Event event)
         view_.setGauge(0, kGaugeYellow, true);
         return;
     }
-    verifyRead_ = readSet();
-    verifyDifferences_.clear();
-    for (int i = 0; i < params::kParameterCount; ++i)
-        if (i != idx::NoReading && state_.params[i] != verifyRead_[i])
-            verifyDifferences_.push_back(i);
+    // The read-out protection is not part of the comparison.
+    findDifferences([](int i) { return i != idx::NoReading; });
     if (verifyDifferences_.empty()) {
         succeed(WorkflowOutcome::Ok, texts::kVerifyOk);
         step_ = WorkflowState::Idle;
@@ -427,33 +444,8 @@ void Workflow::programSequence(Event event)
         switch (step_) {
         case S::ProgramIdentity: ++attempts_; startIdentityRead(); break;
         case S::ProgramIdentityAgain: startIdentityRead(); break;
-        case S::ProgramWrite:
-            ++attempts_;
-            progressStart(texts::kProgramming);
-            rangeStart_ = 0;
-            rangeEnd_ = params::kParameterCount;
-            if (programAll_ && unitParametersFromRead_)
-                view_.unitParametersRead(state_.unitParameters, identityTexts_);
-            unitParametersFromRead_ = false;  // until the write is verified
-            state_.unitParameters = state_.params;
-            state_.unitParametersValid = false;
-            params::compareWithUnitAndFile(state_, view_);
-            runningJob_ = jobs::Write;
-            if (programAll_)
-                link_.startWrite(state_.params.bytes);
-            else
-                link_.startMaskedWrite(state_.params.bytes, state_.changedFlags);
-            break;
-        case S::ProgramVerify:
-            rangeStart_ = 0;
-            rangeEnd_ = params::kParameterCount;
-            message(texts::kVerifying);
-            runningJob_ = jobs::Read;
-            if (programAll_)
-                link_.startRead(0, params::kParameterCount);
-            else
-                link_.startMaskedRead(state_.changedFlags);
-            break;
+        case S::ProgramWrite: startProgramWrite(); break;
+        case S::ProgramVerify: startProgramVerify(); break;
         default: break;
         }
         return;
@@ -463,45 +455,68 @@ void Workflow::programSequence(Event event)
         keepFirstRead();
         step_ = S::ProgramIdentityAgain;
         break;
-    case S::ProgramIdentityAgain:
-        if (readMatchesFirst()) {
-            identityChecked();
-        } else if (attempts_ < 2) {
-            view_.setGauge(0, lang::kColourUnchanged, true);
-            step_ = S::ProgramIdentity;
-        } else {
-            fail(WorkflowOutcome::CheckFailed, texts::kCheckingError);
-        }
-        break;
+    case S::ProgramIdentityAgain: secondIdentityRead(S::ProgramIdentity); break;
     case S::ProgramWrite: step_ = S::ProgramVerify; break;
-    case S::ProgramVerify: {
-        verifyRead_ = readSet();
-        verifyDifferences_.clear();
-        for (int i = 0; i < params::kParameterCount; ++i)
-            if ((programAll_ || state_.changedFlags[std::size_t(i)]) && state_.params[i] != verifyRead_[i])
-                verifyDifferences_.push_back(i);
-        const bool protectionProgrammed = programAll_ || state_.changedFlags[idx::NoReading];
-        if (verifyDifferences_.empty()) {
-            if (protectionProgrammed)
-                identityBlock_[9] = state_.params[idx::NoReading] ? 0 : 1;
-            std::fill(state_.changedFlags.begin() + rangeStart_, state_.changedFlags.begin() + rangeEnd_, 0);
-            message(texts::kVerifyOk);  // not the end yet: the unit saves
-            view_.setGauge(100, kGaugeNormal, true);
-            step_ = S::Idle;
-            programDone_ = true;
-            savingCountdown_ = 1;
-            unitParametersFromRead_ = true;  // the unit holds what was just verified
-        } else if (attempts_ >= 2) {
+    case S::ProgramVerify: programReadBack(); break;
+    default: break;
+    }
+}
+
+void Workflow::startProgramWrite()
+{
+    ++attempts_;
+    progressStart(texts::kProgramming);
+    rangeStart_ = 0;
+    rangeEnd_ = params::kParameterCount;
+    if (programAll_ && unitParametersFromRead_)
+        view_.unitParametersRead(state_.unitParameters, identityTexts_);
+    unitParametersFromRead_ = false;  // until the write is verified
+    state_.unitParameters = state_.params;
+    state_.unitParametersValid = false;
+    params::compareWithUnitAndFile(state_, view_);
+    runningJob_ = jobs::Write;
+    if (programAll_)
+        link_.startWrite(state_.params.bytes);
+    else
+        link_.startMaskedWrite(state_.params.bytes, state_.changedFlags);
+}
+
+void Workflow::startProgramVerify()
+{
+    rangeStart_ = 0;
+    rangeEnd_ = params::kParameterCount;
+    message(texts::kVerifying);
+    runningJob_ = jobs::Read;
+    if (programAll_)
+        link_.startRead(0, params::kParameterCount);
+    else
+        link_.startMaskedRead(state_.changedFlags);
+}
+
+// The read-back of what was written: alike, the unit saves; else written again, once.
+void Workflow::programReadBack()
+{
+    findDifferences([this](int i) { return programAll_ || state_.changedFlags[std::size_t(i)]; });
+    if (!verifyDifferences_.empty()) {
+        if (attempts_ >= 2) {
             fail(WorkflowOutcome::VerifyFailed, texts::kVerifyError);
             view_.verifyFailed(verifyRead_);
         } else {
             view_.setGauge(0, lang::kColourUnchanged, true);
-            step_ = S::ProgramWrite;
+            step_ = WorkflowState::ProgramWrite;
         }
-        break;
+        return;
     }
-    default: break;
-    }
+    // The unit's protection now is what was written.
+    if (programAll_ || state_.changedFlags[idx::NoReading])
+        identityBlock_[identityByte::ReadingAllowed] = state_.params[idx::NoReading] ? 0 : 1;
+    std::fill(state_.changedFlags.begin() + rangeStart_, state_.changedFlags.begin() + rangeEnd_, 0);
+    message(texts::kVerifyOk);  // not the end yet: the unit saves
+    view_.setGauge(100, kGaugeNormal, true);
+    step_ = WorkflowState::Idle;
+    programDone_ = true;
+    savingCountdown_ = 1;
+    unitParametersFromRead_ = true;  // the unit holds what was just verified
 }
 
 // --- Reset ---

@@ -26,19 +26,19 @@ void compareWithUnitAndFile(ParameterState& state, CongruenceView& view)
     state.sameAsFile = countDifferences(state.params, state.fileParameters) == 0;
     view.refreshTitle();
     if (!state.unitParametersValid) {
-        view.showMessage(kCongruenceSlot, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged,
+        view.showMessage(lang::kCongruenceSlot, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged,
                          kCongruencePriority);
         return;
     }
     const int differences = countDifferences(state.params, state.unitParameters);
     if (state.unitParameters[idx::NoReading])
-        view.showMessage(kCongruenceSlot, &kNoReading, 4000, lang::kColourUnchanged, lang::colour::Yellow,
+        view.showMessage(lang::kCongruenceSlot, &kNoReading, 4000, lang::kColourUnchanged, lang::colour::Yellow,
                          kCongruencePriority);
     else if (differences > 0)
-        view.showMessage(kCongruenceSlot, &kDifferent, lang::kDurationForever, lang::kColourUnchanged,
+        view.showMessage(lang::kCongruenceSlot, &kDifferent, lang::kDurationForever, lang::kColourUnchanged,
                          lang::colour::Yellow, kCongruencePriority);
     else
-        view.showMessage(kCongruenceSlot, &kIdentical, 4000, lang::kColourUnchanged, lang::colour::Green,
+        view.showMessage(lang::kCongruenceSlot, &kIdentical, 4000, lang::kColourUnchanged, lang::colour::Green,
                          kCongruencePriority);
 }
 

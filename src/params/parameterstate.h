@@ -23,13 +23,12 @@ struct ParameterState {
 };
 
 // What the congruence comparison changes outside the state: the window title (it names
-// the file only while the set equals it) and the congruence message in slot 4.
+// the file only while the set equals it) and the congruence message (lang::kCongruenceSlot).
 class CongruenceView : public lang::MessageSlots {
 public:
     virtual void refreshTitle() = 0;
 };
 
-constexpr int kCongruenceSlot = 4;
 constexpr int kCongruencePriority = 10;
 
 // Updates `sameAsFile` and the title, then tells whether the unit and the PC hold the

@@ -23,7 +23,7 @@ void showOpenFileError() { lang::showError(openFileErrorText()); }
 
 void clearResultSlot(ParameterFileWindow& window)
 {
-    window.showMessage(kResultSlot, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged, -1);
+    window.showMessage(lang::kResultSlot, nullptr, 0, lang::kColourUnchanged, lang::kColourUnchanged, -1);
 }
 
 // The path becomes the current file and the dialog folder, and moves to the front of
@@ -58,7 +58,7 @@ bool loadParameterFile(const std::string& path, params::ParameterState& state, S
         return false;
     }
     window.commitEdit();
-    const ReadResult result = readParameterFile(util::pathFromText(path), state.params, true);
+    const ReadResult result = loadParameterSet(util::pathFromText(path), state.params, true);
     if (result.accepted() && !result.missingSettings.empty())
         lang::showMessageBox(std::string(kMissingSettings.pick()) + "\n" + missingSettingsList(result),
                              lang::messageTable()[std::size_t(lang::Msg::Warning)].pick(lang::currentLanguage()),
@@ -72,12 +72,11 @@ bool loadParameterFile(const std::string& path, params::ParameterState& state, S
         lang::showError(kNotParameterFile.pick());
     }
     state.fileVersion = result.fileVersion;
-    params::normalize(state.params);
     state.fileParameters = state.params;
     state.sameAsFile = true;
     window.refreshControls(true);
     if (result.accepted()) {
-        settings.newInstall = false;
+        endNewInstallation(settings);  // saved with the undo step
         window.storeUndoStep();
         window.refreshControls(false);
         window.commitEdit();

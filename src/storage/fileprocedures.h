@@ -27,8 +27,6 @@ public:
     virtual void currentFileChanged(const std::string& path) = 0;
 };
 
-constexpr int kResultSlot = 2;
-
 // Loads a parameter file as the open commands do. An unopenable (or too long) path shows
 // the open-file error and leaves the history; a refused version leaves the set as it was
 // (normalised). Returns whether the file was accepted.

@@ -417,6 +417,13 @@ ReadResult readParameterFile(const std::filesystem::path& path, ParameterSet& se
     return result;
 }
 
+ReadResult loadParameterSet(const std::filesystem::path& path, ParameterSet& set, bool showMessages)
+{
+    const ReadResult result = readParameterFile(path, set, showMessages);
+    params::normalize(set);
+    return result;
+}
+
 bool writeParameterFile(const std::filesystem::path& path, const ParameterSet& set, const UnitProgramTexts& unit,
                         const BuildStamp& build)
 {

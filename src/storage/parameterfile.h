@@ -69,6 +69,12 @@ ReadResult parseParameterText(std::string_view text, params::ParameterSet& set);
 // older or unmatched version key is reported in a message box in the current language.
 ReadResult readParameterFile(const std::filesystem::path& path, params::ParameterSet& set, bool showMessages);
 
+// Loads a parameter file, the one way every part of the program does: the file's values
+// over what `set` holds (settings the file does not name keep theirs), then the set
+// normalised, whether or not the file was accepted. The window loads over its edited set;
+// the command line, which has none, over the preset defaults a new window starts with.
+ReadResult loadParameterSet(const std::filesystem::path& path, params::ParameterSet& set, bool showMessages);
+
 // The message box text of an outcome in `language` (-1: the current one); empty for
 // None and Unreadable, which show none.
 std::string_view readOutcomeMessage(ReadOutcome outcome, int language = -1);

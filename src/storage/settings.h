@@ -67,8 +67,15 @@ struct Settings {
     bool newInstall = true;      // until a set came from a unit or a file was opened
     bool monitorPlayer = false;  // monitor-player group shown
     int zoom = 0;                // the window's zoom in percent; 0: the zoom that fits the screen
+    int referenceCurve = 0;      // the curve editor's reference: 0 none, 1 unit, 2 file, 3 other curve, 4 a file of its own
+    std::string referenceFile;   // that file of its own
     FileHistory history;
 };
+
+// Ends the new installation (during which Program is refused): a set came from the unit
+// (Read), a file was accepted, or the user chose a file to open (before it is read: the
+// choice alone counts). Returns whether the flag was set, so the caller saves the settings.
+bool endNewInstallation(Settings& settings);
 
 // Language codes in the file: 0 English, 1 German, 3 Czech.
 int languageCode(int languageIndex);

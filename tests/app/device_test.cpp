@@ -209,7 +209,7 @@ TEST_F(DeviceTest, PortMenuListsThePortsPresent)
     EXPECT_FALSE(portItem(w, 4)->isVisible());
 
     portItem(w, 0)->trigger();  // offline
-    EXPECT_EQ(w.link->portSetting, -1);
+    EXPECT_EQ(w.link->portChoice(), -1);
     EXPECT_FALSE(w.workflow->connected());
     EXPECT_EQ(w.settings.comPort, -1);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 
 #ifndef TAVRIN_PROGRAM_HAS_WINDOW
@@ -22,12 +23,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Runs tavrin with `args` in a home of its own without a display: a window that opened
 // by mistake ends at once instead of waiting for a user.
@@ -44,8 +39,8 @@ protected:
         Outcome result;
         const int status = std::system(("timeout 20 sh -c '" + command + "'").c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readAll(dir / "out");
-        result.err = readAll(dir / "err");
+        result.out = fileBytes(dir / "out");
+        result.err = fileBytes(dir / "err");
         return result;
     }
     void setLanguageSetting(int code)

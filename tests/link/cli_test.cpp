@@ -5,82 +5,45 @@
 
 #include <fstream>
 #include <sstream>
-
-#include <csignal>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "link/comcom.h"
 #include "link/portmap.h"
 #include "params/parameterset.h"
 #include "storage/parameterfile.h"
-#include "linktestsupport.h"
 #include "support/tempdir.h"
-
-extern char** environ;
+#include "unitprogram.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;
-};
+using Result = ProgramResult;
 
 // Runs a shell command line, its standard output and error captured.
-Result run(const std::string& command)
-{
-    Result result{-1, {}};
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        result.output += buffer;
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+Result run(const std::string& command) { return runShell(command + " 2>&1"); }
 
 class Programs : public ::testing::TestWithParam<const char*> {
 protected:
     TempDir dir;
-    pid_t unit = 0;
+    UnitProgram unit{dir.path()};
 
     std::string env() const
     {
         return "XDG_CONFIG_HOME=" + dir.path().string() + " XDG_STATE_HOME=" + (dir / "state").string() + " ";
     }
-    std::filesystem::path comLink() const { return dir / "Korvelan/Tavrin/109/ports/COM7"; }
+    std::filesystem::path comLink() const { return unit.comLink(); }
 
     void startUnit(const char* protocol, const std::vector<std::string>& more = {})
     {
-        std::vector<std::string> args = {TAVRIN_SIM_PROGRAM, "--protocol", protocol, "--com", "7", "--port-map",
-                                         comLink().parent_path().string()};
-        args.insert(args.end(), more.begin(), more.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&unit, TAVRIN_SIM_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_TRUE(waitUntil([&] { return std::filesystem::is_symlink(comLink()); }, 20));
+        std::vector<std::string> options = {"--protocol", protocol};
+        options.insert(options.end(), more.begin(), more.end());
+        ASSERT_TRUE(unit.start(options));
     }
     void TearDown() override
     {
-        if (unit > 0) {
-            ::kill(unit, SIGTERM);
-            int status = 0;
-            ::waitpid(unit, &status, 0);
-            EXPECT_FALSE(std::filesystem::is_symlink(comLink()));  // removed on the way out
+        if (unit.running()) {
+            EXPECT_TRUE(unit.stop()) << "the unit removes its port map entry on the way out";
         }
     }
 };
@@ -127,7 +90,7 @@ TEST_F(Programs, UnitStartsWithTheParametersOfAFile)
     startUnit("IGN50", {"--params", (dir / "start.ign").string()});
 
     devlink::CCOMCOM link(devlink::DeviceFolders{comLink().parent_path(), "/dev", "/sys/class/tty", false});
-    link.portSetting = 7;
+    link.choosePort(7);
     TickDriver clock{[&](int, std::uint32_t ms) { link.tick(ms); }, [&] { return link.jobStatus() == devlink::JobStatus::Running; }};
     ASSERT_TRUE(clock.tickUntil([&] { return link.linkState() == devlink::LinkReady; }, 600));
     ASSERT_TRUE(link.startRead(0, 100));
@@ -146,18 +109,6 @@ params::ParameterSet fileSet(int baseAdvance)
     set[params::idx::BaseAdvance] = std::uint8_t(baseAdvance);
     params::normalize(set);
     return set;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> list;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        list.push_back(text.substr(at, end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return list;
 }
 
 }  // namespace
@@ -262,9 +213,7 @@ TEST_F(Programs, AProgramCutByAnUnplugFailsWithWhatHappened)
         const Result r = run(env() + TAVRIN_PROGRAM + " program " + (dir / "set.ign").string() + " --port 7 --timeout 30");
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_EQ(lines(r.output).back(), c.message) << r.output;
-        int status = 0;
-        ::waitpid(unit, &status, 0);  // the simulator ends when unplugged
-        unit = 0;
+        unit.waitForEnd();  // the simulator ends when unplugged
     }
 }
 
@@ -312,10 +261,7 @@ TEST_F(Programs, AUnitLostDuringItsCheckIsReportedAsLost)
                 << r.output;
             EXPECT_EQ(r.output.find("No reading"), std::string::npos) << r.output;
             EXPECT_FALSE(std::filesystem::exists(dir / "read.ign"));
-            ::kill(unit, SIGTERM);  // a replugged unit runs on; an unplugged one has ended
-            int status = 0;
-            ::waitpid(unit, &status, 0);
-            unit = 0;
+            unit.stop();  // a replugged unit runs on; an unplugged one has ended
         }
     }
 }

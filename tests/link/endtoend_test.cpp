@@ -55,7 +55,7 @@ protected:
         link = std::make_unique<CCOMCOM>(DeviceFolders{dir / "ports", dir / "dev", dir / "sys", false});
         link->linkLog().attach((dir / "link.log").string());
         link->setMessageSlots(&messages);
-        link->portSetting = portSetting;
+        link->choosePort(portSetting);
     }
     void tick() { clock.tick(); }
     bool tickUntil(const std::function<bool()>& done, int maxTicks) { return clock.tickUntil(done, maxTicks); }
@@ -95,9 +95,9 @@ TEST_P(EveryProtocol, SearchFindsTheUnitAndJobsReadWriteAndReadBack)
     startUnit(options);
     startLink();
     ASSERT_TRUE(connect()) << logText();
-    EXPECT_EQ(link->connectedPort.load(), static_cast<std::uint32_t>(kCom));
-    EXPECT_EQ(link->connection.codec.protocol, GetParam().protocol);
-    EXPECT_EQ(link->probeTable()[static_cast<std::size_t>(link->connection.probeIndex)].baud, GetParam().baud);
+    EXPECT_EQ(link->connectedPort(), static_cast<std::uint32_t>(kCom));
+    EXPECT_EQ(link->connectedUnit().codec.protocol, GetParam().protocol);
+    EXPECT_EQ(link->probeTable()[static_cast<std::size_t>(link->connectedUnit().probeIndex)].baud, GetParam().baud);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_NE(messages.shown.back().text.find("TAVRIN-X"), std::string::npos);
 
@@ -144,7 +144,7 @@ TEST_F(LinkFixture, LoopBackPortFailsWithEcho)
     startLink();
     ASSERT_TRUE(tickUntil([&] { return logText().find("ECHO !") != std::string::npos; }, 100)) << logText();
     EXPECT_NE(logText().find("FAIL PORT - Close port COM4"), std::string::npos);
-    EXPECT_EQ(link->connectedPort.load(), 0u);
+    EXPECT_EQ(link->connectedPort(), 0u);
 }
 
 TEST_F(LinkFixture, UnitOfAnotherIdentityIsUnmatched)
@@ -164,7 +164,7 @@ TEST_F(LinkFixture, UnitOfAnotherIdentityIsUnmatched)
     EXPECT_EQ(shown.slot, 1);
     EXPECT_EQ(shown.duration, 6000);
     EXPECT_EQ(shown.text.rfind("###COM 4:TAVRIN-18 v108 (unmatched)##COM 4:", 0), 0u) << shown.text;
-    EXPECT_EQ(link->connectedPort.load(), 0u);
+    EXPECT_EQ(link->connectedPort(), 0u);
 }
 
 TEST_F(LinkFixture, UnansweredFramesFailTheJobAfterTheAttempts)
@@ -234,9 +234,57 @@ TEST_F(LinkFixture, UnpluggedAdapterEndsTheJobAndThePortIsFoundAgain)
     EXPECT_EQ(link->linkState(), LinkNone);
     for (int i = 0; i < 30; ++i)
         tick();
-    EXPECT_EQ(link->connectedPort.load(), 0u);
+    EXPECT_EQ(link->connectedPort(), 0u);
 
     startUnit({});  // plugged in again
     ASSERT_TRUE(connect()) << logText();
     EXPECT_EQ(run([&] { return link->startRead(0, 100); }), JobStatus::Done);
+}
+
+// The unit's side channel follows every write frame as it is carried out, and a unit
+// started again on the same state file still holds what was programmed into it.
+TEST_F(LinkFixture, TheStateFileFollowsTheWritesAndTheUnitKeepsItsMemoryOverARestart)
+{
+    sim::SimOptions options;
+    options.stateFile = dir / "unit.state";
+    startUnit(options);
+    const std::optional<sim::UnitState> initial = sim::readUnitState(options.stateFile);
+    ASSERT_TRUE(initial) << "written at start";
+    EXPECT_EQ(initial->protocol, "IGN50");
+    EXPECT_EQ(initial->identity, 109);
+    EXPECT_EQ(initial->memory, unit->parameters());
+    EXPECT_EQ(initial->writeFrames, 0);
+    startLink();
+    ASSERT_TRUE(connect()) << logText();
+    auto changed = unit->parameters();
+    changed[3] = 17;
+    changed[99] = 0x5A;
+    const double before = sim::monotonicSeconds();
+    ASSERT_EQ(run([&] { return link->startWrite(changed); }), JobStatus::Done) << logText();
+    const double after = sim::monotonicSeconds();
+    const std::optional<sim::UnitState> written = sim::readUnitState(options.stateFile);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->memory, changed);
+    EXPECT_EQ(written->writeFrames, 2) << "two blocks of 50";
+    ASSERT_EQ(written->writes.size(), 2u);
+    EXPECT_EQ(written->writes[0].address, 0u);
+    EXPECT_EQ(written->writes[1].address, 50u);
+    for (const sim::WriteRecord& w : written->writes) {
+        EXPECT_EQ(w.length, 50u);
+        EXPECT_GE(w.time, before);
+        EXPECT_LE(w.time, after);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
+
+    link.reset();
+    unit.reset();
+    options.unit.protocol = ProtocolWcom;
+    startUnit(options);
+    EXPECT_EQ(unit->parameters(), changed) << "the unit keeps its memory";
+    const std::optional<sim::UnitState> again = sim::readUnitState(options.stateFile);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->protocol, "WCOM");
+    EXPECT_EQ(again->writeFrames, 2);
+    EXPECT_EQ(again->writes.size(), 2u);
 }

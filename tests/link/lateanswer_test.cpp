@@ -91,7 +91,7 @@ TEST_P(LineFaults, JobsSucceedAndNoRequestIsSentTwice)
     if (f.remembered)
         link->setRememberedRow({kCom, f.protocol, f.baud});
     ASSERT_TRUE(connect()) << logText();
-    EXPECT_EQ(link->connection.codec.protocol, f.protocol);
+    EXPECT_EQ(link->connectedUnit().codec.protocol, f.protocol);
     if (!f.remembered)
         settle();
 
@@ -172,7 +172,7 @@ TEST_F(LateAnswerFixture, LateWcomAnswerIsNotCreditedToTheWcomsProbe)
     for (int i = 0; i < 130 && link->linkState() == LinkNone; ++i)
         tick();
     if (link->linkState() != LinkNone) {
-        EXPECT_EQ(link->connection.codec.protocol, ProtocolWcom) << logText();
+        EXPECT_EQ(link->connectedUnit().codec.protocol, ProtocolWcom) << logText();
     }
     EXPECT_NE(logText().find("Send Once (WCOMS)"), std::string::npos);
 }

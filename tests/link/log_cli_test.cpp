@@ -4,59 +4,33 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QImage>
 
 #include "monitorlog/logformat.h"
+#include "monitorlog/logtable.h"
+#include "monitorplot/curveplot.h"
 #include "params/parameterset.h"
 #include "storage/parameterfile.h"
-#include "storage/readfile.h"
-#include "linktestsupport.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
-
-extern char** environ;
+#include "unitprogram.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // standard output
-};
+using Result = ProgramResult;
 
 // Runs a shell command line; standard error goes to `errors` when given.
 Result run(const std::string& command, const std::filesystem::path& errors = "/dev/null")
 {
-    Result result{-1, {}};
-    std::FILE* pipe = ::popen((command + " 2>" + errors.string()).c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        result.output += buffer;
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> list;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        list.push_back(text.substr(at, end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return list;
+    return runShell(command + " 2>" + errors.string());
 }
 
 std::vector<std::string> fields(const std::string& row)
@@ -69,45 +43,14 @@ std::vector<std::string> fields(const std::string& row)
     return list;
 }
 
-std::string slurp(const std::filesystem::path& file)
-{
-    std::string text;
-    storage::readWholeFile(file, 10'000'000, text);
-    return text;
-}
-
 class LogPrograms : public ::testing::Test {
 protected:
     TempDir dir;
-    pid_t unit = 0;
+    UnitProgram unit{dir.path()};
 
     std::string tavrin() const { return "XDG_CONFIG_HOME=" + dir.path().string() + " " TAVRIN_PROGRAM; }
-    std::filesystem::path comLink() const { return dir / "Korvelan/Tavrin/109/ports/COM7"; }
 
-    void startUnit(std::vector<std::string> more)
-    {
-        std::vector<std::string> args = {TAVRIN_SIM_PROGRAM, "--com", "7", "--port-map",
-                                         comLink().parent_path().string()};
-        args.insert(args.end(), more.begin(), more.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&unit, TAVRIN_SIM_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_TRUE(waitUntil([&] { return std::filesystem::is_symlink(comLink()); }, 20));
-    }
-    void TearDown() override
-    {
-        if (unit > 0) {
-            ::kill(unit, SIGTERM);
-            int status = 0;
-            ::waitpid(unit, &status, 0);
-        }
-    }
+    void startUnit(std::vector<std::string> options) { ASSERT_TRUE(unit.start(std::move(options))); }
 };
 
 // Curve A: 0 degrees at 1 000 rpm rising to 30 at 7 000 rpm.
@@ -153,11 +96,11 @@ TEST_F(LogPrograms, ProgrammedCurveIsRecordedExportedAndPlotted)
 
     const auto log = dir / "ride.ignlog";
     r = run(tavrin() + " monitor --record " + log.string() + " --count 6" + port, dir / "monitor.err");
-    ASSERT_EQ(r.status, 0) << r.output << slurp(dir / "monitor.err");
+    ASSERT_EQ(r.status, 0) << r.output << fileBytes(dir / "monitor.err");
     EXPECT_EQ(lines(r.output).size(), 6u);
-    EXPECT_EQ(slurp(dir / "monitor.err"), "Recorded 6 monitor records to " + log.string() + "\n");
+    EXPECT_EQ(fileBytes(dir / "monitor.err"), "Recorded 6 monitor records to " + log.string() + "\n");
     monitorlog::LogImage recorded;
-    ASSERT_EQ(monitorlog::parseLog(slurp(log), recorded), monitorlog::ReadError::None) << "the window plays it";
+    ASSERT_EQ(monitorlog::parseLog(fileBytes(log), recorded), monitorlog::ReadError::None) << "the window plays it";
     EXPECT_EQ(recorded.initialRecords, 4);
 
     r = run(tavrin() + " log show " + log.string());
@@ -174,7 +117,7 @@ TEST_F(LogPrograms, ProgrammedCurveIsRecordedExportedAndPlotted)
     // The table: a header, one row per monitor record, the programmed curve at 6 000 rpm.
     r = run(tavrin() + " log csv " + log.string() + " -o " + (dir / "ride.csv").string());
     ASSERT_EQ(r.status, 0);
-    const auto rows = lines(slurp(dir / "ride.csv"));
+    const auto rows = lines(fileBytes(dir / "ride.csv"));
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], "time_s,rpm,advance_deg,max_advance_deg,basic_advance,voltage_v,pickup,input1,input2,"
                        "kill_switch,blocking,clutch,start_limiter,limiter,pilot_light,curve");
@@ -193,7 +136,7 @@ TEST_F(LogPrograms, ProgrammedCurveIsRecordedExportedAndPlotted)
         EXPECT_EQ(f[6], "1");
         EXPECT_EQ(f[15], "A");
     }
-    EXPECT_EQ(run(tavrin() + " log csv " + log.string()).output, slurp(dir / "ride.csv")) << "to standard output";
+    EXPECT_EQ(run(tavrin() + " log csv " + log.string()).output, fileBytes(dir / "ride.csv")) << "to standard output";
 
     // The picture: of the asked size, with the speed and advance curves drawn.
     const auto png = dir / "ride.png";
@@ -214,6 +157,47 @@ TEST_F(LogPrograms, ProgrammedCurveIsRecordedExportedAndPlotted)
     EXPECT_FALSE(std::filesystem::exists(dir / "ride.gif"));
 }
 
+// The advance map of a ride of the simulated engine, which fires by its programmed
+// curve: every measured point lies on the programmed line of the picture.
+TEST_F(LogPrograms, AdvanceMapPointsLieOnTheProgrammedCurve)
+{
+    ASSERT_TRUE(storage::writeParameterFile(dir / "curve.ign", programmedSet()));
+    startUnit({"--protocol", "IGN50", "--params", (dir / "curve.ign").string()});
+    const auto log = dir / "ride.ignlog";
+    Result r = run(tavrin() + " monitor --record " + log.string() + " --seconds 9 --port 7 --timeout 30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto png = dir / "map.png";
+    r = run(tavrin() + " log plot " + log.string() + " --advance-map -o " + png.string() + " --size 800x600");
+    ASSERT_EQ(r.status, 0);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(png.string())));
+    ASSERT_EQ(image.size(), QSize(800, 600));
+
+    monitorlog::LogImage recorded;
+    ASSERT_EQ(monitorlog::parseLog(slurp(log), recorded), monitorlog::ReadError::None);
+    const auto samples = monitorlog::monitorSamples(recorded);
+    const auto curves = monitorplot::programmedCurves(recorded, samples);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].curve, 'A');
+    EXPECT_EQ(curves[0].rpm, (std::vector<int>{1000, 3000, 5000, 7000}));
+    EXPECT_EQ(curves[0].advance, (std::vector<int>{0, 10, 20, 30}));
+    const auto points = monitorplot::advanceMapPoints(samples);
+    ASSERT_GE(points.size(), 20u);
+    const auto scale = monitorplot::advanceMapScale(QRectF(0, 0, 800, 600), points, curves);
+    const double degree = scale.y(0) - scale.y(1);
+    std::set<int> thousands;
+    for (const monitorplot::MapPoint& m : points) {
+        // The programmed line at the point's speed: 5 degrees a 1 000 rpm from 1 000 to 7 000 rpm.
+        const double line = std::clamp((m.rpm - 1000) / 200.0, 0.0, 30.0);
+        const double distance = std::abs(scale.y(m.advance) - scale.y(line));
+        EXPECT_LE(distance, 1.5 * degree) << m.rpm << " rpm, " << m.advance << " degrees";
+        thousands.insert(m.rpm / 1000);
+        const QColor c = image.pixelColor(int(std::lround(scale.x(m.rpm))), int(std::lround(scale.y(m.advance))));
+        EXPECT_GT(c.red(), c.blue() + 60) << "a curve A point is drawn there: " << m.rpm << " rpm";
+    }
+    EXPECT_GE(thousands.size(), 4u) << "the ride went through the speeds";
+}
+
 // Whatever the unit's connection check reads, a recorded log starts with the unit's
 // settings in both parameter records, as the window's recordings do.
 class LogOfEachUnit : public LogPrograms, public ::testing::WithParamInterface<const char*> {};
@@ -228,7 +212,7 @@ TEST_P(LogOfEachUnit, HoldsTheUnitsSettings)
     EXPECT_NE(shown.output.find("\nsettings: valid\n"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("\nunit settings: valid\n"), std::string::npos) << shown.output;
     monitorlog::LogImage recorded;
-    ASSERT_EQ(monitorlog::parseLog(slurp(log), recorded), monitorlog::ReadError::None);
+    ASSERT_EQ(monitorlog::parseLog(fileBytes(log), recorded), monitorlog::ReadError::None);
     std::vector<std::vector<std::uint8_t>> sets;
     for (int k = 0; k < recorded.recordCount(); ++k)
         if (const auto record = recorded.record(k);
@@ -250,10 +234,10 @@ TEST_F(LogPrograms, DamagedLogIsReadAsFarAsItIsSoundAndLeftAlone)
     r = run(tavrin() + " monitor --record " + nowhere.string() + " --count 3 --port 7 --timeout 30",
             dir / "nowhere.err");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(slurp(dir / "nowhere.err"), "tavrin monitor: The monitor log cannot be written: " + nowhere.string() + "\n");
+    EXPECT_EQ(fileBytes(dir / "nowhere.err"), "tavrin monitor: The monitor log cannot be written: " + nowhere.string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 
-    std::string bytes = slurp(log);
+    std::string bytes = fileBytes(log);
     bytes.resize(bytes.size() - 20);  // the last monitor record is cut short
     const auto damaged = dir / "damaged.ignlog";
     std::ofstream(damaged, std::ios::binary) << bytes;
@@ -261,7 +245,7 @@ TEST_F(LogPrograms, DamagedLogIsReadAsFarAsItIsSoundAndLeftAlone)
     r = run(tavrin() + " log csv " + damaged.string(), dir / "csv.err");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(lines(r.output).size(), 3u) << "header and the two sound monitor records";
-    const std::string error = slurp(dir / "csv.err");
+    const std::string error = fileBytes(dir / "csv.err");
     EXPECT_EQ(error.rfind("tavrin log: warning: " + damaged.string() + ": damaged at byte ", 0), 0u) << error;
     EXPECT_NE(error.find("(record 7 of 7): the file ends inside this record; 6 records read"), std::string::npos)
         << error;
@@ -270,9 +254,9 @@ TEST_F(LogPrograms, DamagedLogIsReadAsFarAsItIsSoundAndLeftAlone)
     EXPECT_NE(r.output.find("\nstate: damaged at byte "), std::string::npos) << r.output;
     EXPECT_EQ(run(tavrin() + " log plot " + damaged.string() + " -o " + (dir / "d.png").string()).status, 3);
     EXPECT_TRUE(std::filesystem::exists(dir / "d.png"));
-    EXPECT_EQ(slurp(damaged), bytes) << "never written to";
+    EXPECT_EQ(fileBytes(damaged), bytes) << "never written to";
     EXPECT_EQ(run(tavrin() + " log csv " + damaged.string() + " -o " + damaged.string()).status, 2);
-    EXPECT_EQ(slurp(damaged), bytes);
+    EXPECT_EQ(fileBytes(damaged), bytes);
 
     std::ofstream(dir / "other.ignlog", std::ios::binary) << std::string(300, 'x');
     EXPECT_EQ(run(tavrin() + " log show " + (dir / "other.ignlog").string()).status, 1);

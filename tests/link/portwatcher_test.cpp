@@ -90,7 +90,7 @@ TEST(PortWatcher, APluggedUnitIsSearchedAndAnUnpluggedOneDroppedAtTheNextTick)
         ++ticks;
     }
     EXPECT_EQ(link.linkState(), LinkReady) << "not connected within " << ticks << " ticks";
-    EXPECT_EQ(link.connectedPort.load(), std::uint32_t(kCom));
+    EXPECT_EQ(link.connectedPort(), std::uint32_t(kCom));
 
     unit->stop();  // its port map entry goes
     tick();

@@ -49,7 +49,7 @@ protected:
     {
         link = std::make_unique<CCOMCOM>(DeviceFolders{dir / "ports", dir / "dev", dir / "sys", false});
         link->linkLog().attach((dir / "link.log").string());
-        link->portSetting = portSetting;
+        link->choosePort(portSetting);
         remembered.applyTo(*link);
     }
     // Ticks until connected; the ticks it took.
@@ -104,7 +104,7 @@ TEST_F(RememberedFixture, LearnedRowIsKeptInTheSettingsAndProbedFirst)
     ASSERT_GE(ticks, 0);
     EXPECT_EQ(firstProbe(), "IGN300");
     EXPECT_LE(ticks, 8);  // one probe, not a pass through the table (about 100 ticks)
-    EXPECT_EQ(link->connection.codec.protocol, ProtocolIgn300);
+    EXPECT_EQ(link->connectedUnit().codec.protocol, ProtocolIgn300);
 }
 
 TEST_F(RememberedFixture, UnitOfAnotherKindOnTheRememberedPortIsFoundByTheWholeTable)
@@ -119,7 +119,7 @@ TEST_F(RememberedFixture, UnitOfAnotherKindOnTheRememberedPortIsFoundByTheWholeT
     startLink(remembered, kCom);
     ASSERT_GE(connect(remembered), 0);
     EXPECT_EQ(firstProbe(), "IGN300");
-    EXPECT_EQ(link->connection.codec.protocol, ProtocolWcoms);
+    EXPECT_EQ(link->connectedUnit().codec.protocol, ProtocolWcoms);
     EXPECT_EQ(remembered.row().protocol, ProtocolWcoms);
     storage::IniFile written;
     ASSERT_TRUE(written.load(ini()));

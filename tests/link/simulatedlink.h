@@ -30,6 +30,6 @@ protected:
         std::string error;
         ASSERT_TRUE(unit->start(&error)) << error;
         link = std::make_unique<devlink::CCOMCOM>(devlink::DeviceFolders{dir / "ports", dir / "dev", dir / "sys", false});
-        link->portSetting = com;
+        link->choosePort(com);
     }
 };

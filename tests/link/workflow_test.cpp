@@ -57,6 +57,8 @@ struct RecordingView : WorkflowView {
     int unitsLost = 0;
     void unitLost() override { ++unitsLost; }
     void unitParametersRead(const params::ParameterSet& set, const IdentityTexts&) override { backups.push_back(set); }
+    std::vector<std::string> mismatches;
+    void versionMismatch(const std::string& text) override { mismatches.push_back(text); }
 
     std::string last(int slot) const
     {
@@ -125,7 +127,7 @@ protected:
         if (!newLink)
             return;
         link = std::make_unique<CCOMCOM>(DeviceFolders{dir / "ports", dir / "dev", dir / "sys", false});
-        link->portSetting = kCom;
+        link->choosePort(kCom);
         workflow = std::make_unique<Workflow>(*link, state, view);
     }
     void tick() { clock.tick(); }
@@ -138,7 +140,7 @@ protected:
     bool finish() { return tickUntil([&] { return !workflow->busy(); }); }
     bool connectAndCheck()
     {
-        return tickUntil([&] { return idle() && view.last(2) == "Checking: OK"; });
+        return tickUntil([&] { return idle() && workflow->outcome() == WorkflowOutcome::Checked; });
     }
     std::size_t requestCount() { return requests().size(); }
     std::vector<LoggedRequest> requests(std::size_t from = 0)
@@ -195,13 +197,13 @@ TEST_F(WorkflowFixture, ReadRequestedBeforeTheUnitConnectsRunsAfterTheConnection
     const std::size_t checked = view.position("Checking: OK");
     ASSERT_NE(checked, std::string::npos);
     EXPECT_NE(view.position("Read:", checked), std::string::npos) << ::testing::PrintToString(view.results());
-    EXPECT_EQ(view.last(2), "Verify: OK");
+    EXPECT_EQ(workflow->outcome(), WorkflowOutcome::Ok);
     EXPECT_EQ(view.gauge, 100);
     EXPECT_EQ(state.params.bytes, unit->parameters());
     EXPECT_EQ(state.unitParameters.bytes, unit->parameters());
     EXPECT_TRUE(state.unitParametersValid);
     EXPECT_EQ(view.undoSteps, 1);
-    EXPECT_EQ(view.last(params::kCongruenceSlot), "Unit and PC settings are identical");
+    EXPECT_EQ(view.last(lang::kCongruenceSlot), "Unit and PC settings are identical");
     // The connection check handed over what it read, for a backup.
     ASSERT_EQ(view.backups.size(), 1u);
     EXPECT_EQ(view.backups[0].bytes, unit->parameters());
@@ -257,7 +259,7 @@ TEST_P(ProgramOnEveryLine, AnEditedValueIsProgrammedVerifiedAndSaved)
     EXPECT_EQ(sequence, (std::vector<std::string>{"Checking:", "Program device:", "Verify:", "Verify: OK", "Saving:",
                                                   "Program device: OK"}))
         << ::testing::PrintToString(sequence);
-    EXPECT_EQ(view.last(params::kCongruenceSlot), "Unit and PC settings are identical");
+    EXPECT_EQ(view.last(lang::kCongruenceSlot), "Unit and PC settings are identical");
     EXPECT_TRUE(state.unitParametersValid);
     // What the unit held before is handed over once more before it is overwritten.
     ASSERT_EQ(view.backups.size(), 2u);
@@ -282,7 +284,7 @@ TEST_P(ProgramOnEveryLine, ProgramAfterChangeMovesOnlyTheFrameHoldingTheChange)
     const std::size_t logged = requestCount();
     ASSERT_TRUE(workflow->requestQuickProgram());
     ASSERT_TRUE(finish());
-    EXPECT_EQ(view.last(2), "Program device: OK") << ::testing::PrintToString(view.results());
+    EXPECT_EQ(workflow->outcome(), WorkflowOutcome::Ok) << ::testing::PrintToString(view.results());
     EXPECT_EQ(state.changedFlags[70], 0);
 
     auto expected = unitBefore;
@@ -324,13 +326,13 @@ TEST_F(WorkflowFixture, VerifyComparesEveryIndexButTheReadOutProtection)
     ASSERT_TRUE(connectAndCheck());
     struct Case {
         std::vector<int> changed;
-        std::string result;
+        WorkflowOutcome outcome;
         std::vector<int> differences;
     };
     const Case cases[] = {
-        {{}, "Verify: OK", {}},
-        {{params::idx::NoReading}, "Verify: OK", {}},
-        {{5, params::idx::NoReading, 70}, "Verify error !", {5, 70}},
+        {{}, WorkflowOutcome::Ok, {}},
+        {{params::idx::NoReading}, WorkflowOutcome::Ok, {}},
+        {{5, params::idx::NoReading, 70}, WorkflowOutcome::VerifyFailed, {5, 70}},
     };
     for (const Case& c : cases) {
         state.params = state.unitParameters;
@@ -338,9 +340,9 @@ TEST_F(WorkflowFixture, VerifyComparesEveryIndexButTheReadOutProtection)
             state.params[i] = std::uint8_t(state.params[i] ^ 1);
         workflow->requestVerify();
         ASSERT_TRUE(finish());
-        EXPECT_EQ(view.last(2), c.result) << ::testing::PrintToString(c.changed);
+        EXPECT_EQ(workflow->outcome(), c.outcome) << ::testing::PrintToString(c.changed);
         EXPECT_EQ(workflow->verifyDifferences(), c.differences);
-        EXPECT_EQ(view.gaugeColour, c.result == "Verify: OK" ? kGaugeNormal : kGaugeRed);
+        EXPECT_EQ(view.gaugeColour, c.outcome == WorkflowOutcome::Ok ? kGaugeNormal : kGaugeRed);
     }
 }
 
@@ -348,10 +350,11 @@ TEST_F(WorkflowFixture, AUnitOfAnotherVersionGetsTheMismatchBoxAndStaysIdle)
 {
     start();
     unit->setIdentityByte(10, 108);
-    ASSERT_TRUE(tickUntil([&] { return !boxes.boxes.empty(); }));
-    const std::string text = boxes.boxes[0].text;
+    ASSERT_TRUE(tickUntil([&] { return !view.mismatches.empty(); }));
+    const std::string text = view.mismatches[0];
     const std::string suffix = "  PC-109.00, IGN-108.00";
     EXPECT_EQ(text, "Unmatched version of PC and Ignition programs!" + suffix);
+    EXPECT_TRUE(boxes.boxes.empty()) << "the view shows the message, the link opens no box of its own";
     EXPECT_EQ(view.gaugeColour, kGaugeRed);
     EXPECT_FALSE(state.unitParametersValid);
 
@@ -364,7 +367,7 @@ TEST_F(WorkflowFixture, AUnitOfAnotherVersionGetsTheMismatchBoxAndStaysIdle)
     ASSERT_TRUE(tickUntil([&] { return view.monitorBlocks >= blocks + 2; }, 100));
     EXPECT_TRUE(workflow->connected());
     EXPECT_TRUE(idle());
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(view.mismatches.size(), 1u);
     for (const LoggedRequest& r : requests(logged))
         EXPECT_EQ(r.command, hex(icmd::Monitor, 2));
 }
@@ -376,7 +379,7 @@ TEST_F(WorkflowFixture, AUnitThatForbidsReadingRefusesReadButTakesAProgram)
     start(options);
     workflow->requestRead();
     ASSERT_TRUE(finish());
-    EXPECT_EQ(view.last(2), "No reading !");
+    EXPECT_EQ(workflow->outcome(), WorkflowOutcome::ReadForbidden);
     EXPECT_EQ(view.gaugeColour, kGaugeRed);
     EXPECT_TRUE(view.backups.empty());
     for (const LoggedRequest& r : requests())
@@ -385,7 +388,7 @@ TEST_F(WorkflowFixture, AUnitThatForbidsReadingRefusesReadButTakesAProgram)
     state.params.bytes = normalizedDefaults(12);
     ASSERT_TRUE(workflow->requestProgram());
     ASSERT_TRUE(finish());
-    EXPECT_EQ(view.last(2), "Program device: OK") << ::testing::PrintToString(view.results());
+    EXPECT_EQ(workflow->outcome(), WorkflowOutcome::Ok) << ::testing::PrintToString(view.results());
     EXPECT_EQ(unit->parameters(), state.params.bytes);
 }
 
@@ -418,8 +421,7 @@ TEST_F(WorkflowFixture, ACheckThatFailedEndsTheCommandWaitingForIt)
                 unit->setSilent(true);
             return idle();
         }, 400));
-        EXPECT_EQ(workflow->outcome(), WorkflowOutcome::CheckFailed);
-        EXPECT_EQ(view.last(2), "Checking error !") << ::testing::PrintToString(view.results());
+        EXPECT_EQ(workflow->outcome(), WorkflowOutcome::CheckFailed) << ::testing::PrintToString(view.results());
         EXPECT_EQ(view.position("No reading !"), std::string::npos) << ::testing::PrintToString(view.results());
         EXPECT_FALSE(workflow->busy());
         EXPECT_EQ(unit->writes(), 0);
@@ -428,7 +430,7 @@ TEST_F(WorkflowFixture, ACheckThatFailedEndsTheCommandWaitingForIt)
         ASSERT_TRUE(workflow->connected());
         workflow->requestRead();
         ASSERT_TRUE(finish());
-        EXPECT_EQ(view.last(2), "Verify: OK") << ::testing::PrintToString(view.results());
+        EXPECT_EQ(workflow->outcome(), WorkflowOutcome::Ok) << ::testing::PrintToString(view.results());
         EXPECT_NE(view.position("Checking: OK"), std::string::npos) << ::testing::PrintToString(view.results());
     }
 }

@@ -13,17 +13,10 @@
 #include <unistd.h>
 
 #include "storage/atomicfile.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 
 namespace {
-
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t fileCount(const std::filesystem::path& folder)
 {
@@ -37,7 +30,7 @@ TEST(AtomicFile, ReplacesTheOldFileAndKeepsItsPermissions)
     ASSERT_TRUE(storage::writeFileAtomically(target, "old"));
     ::chmod(target.c_str(), 0640);
     ASSERT_TRUE(storage::writeFileAtomically(target, "new contents"));
-    EXPECT_EQ(readBytes(target), "new contents");
+    EXPECT_EQ(fileBytes(target), "new contents");
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -65,7 +58,7 @@ TEST(AtomicFile, InterruptedWriteLeavesTheOldFileIntact)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
-    EXPECT_EQ(readBytes(target), "the old parameter file");
+    EXPECT_EQ(fileBytes(target), "the old parameter file");
     EXPECT_EQ(fileCount(dir.path()), 1u);
 }
 
@@ -91,7 +84,7 @@ TEST(AtomicFile, ReadOnlyFileIsNotReplaced)
     ASSERT_TRUE(storage::writeFileAtomically(path, "old"));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     EXPECT_FALSE(storage::writeFileAtomically(path, "new"));
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(fileBytes(path), "old");
     EXPECT_EQ(fileCount(dir.path()), 1u);
 }
 
@@ -134,7 +127,7 @@ TEST(AtomicFile, TheNextWriteToAFolderRemovesTheTemporariesOfKilledWrites)
     ASSERT_TRUE(storage::writeFileAtomically(dir / "settings.ini", "new"));
     for (const Case& c : cases)
         EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
-    EXPECT_EQ(readBytes(dir / "settings.ini"), "new");
+    EXPECT_EQ(fileBytes(dir / "settings.ini"), "new");
 }
 
 TEST(AtomicFile, ASymlinkIsWrittenThroughAndStaysALink)
@@ -147,6 +140,6 @@ TEST(AtomicFile, ASymlinkIsWrittenThroughAndStaysALink)
     ASSERT_TRUE(storage::writeFileAtomically(dir / "second.txt", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "second.txt"));
-    EXPECT_EQ(readBytes(dir / "real" / "file.txt"), "new");
+    EXPECT_EQ(fileBytes(dir / "real" / "file.txt"), "new");
     EXPECT_EQ(fileCount(dir / "real"), 1u) << "no temporary file left";
 }

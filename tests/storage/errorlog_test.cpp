@@ -9,6 +9,7 @@
 #include <string>
 
 #include "storage/errorlog.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -37,14 +38,6 @@ private:
     std::filesystem::path log_;
 };
 
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ErrorLog, LineFormat)
 {
     const std::string line = storage::errorLogLine("MATHERR sqrt");
@@ -62,7 +55,7 @@ TEST(ErrorLog, SqrtOfNegativeGivesOneAndAppendsLines)
     EXPECT_EQ(storage::checkedSqrt(-4.0), 1.0);
     EXPECT_EQ(storage::checkedSqrt(9.0), 3.0);
     EXPECT_EQ(storage::checkedSqrt(-1.0), 1.0);
-    const std::string log = readAll(state.log());
+    const std::string log = fileBytes(state.log());
     std::istringstream lines(log);
     std::string first, second, third;
     std::getline(lines, first);
@@ -82,7 +75,7 @@ TEST(ErrorLog, OtherFunctionsKeepTheLibraryResult)
     EXPECT_EQ(storage::checkedExp(1000.0), HUGE_VAL);
     EXPECT_EQ(storage::checkedPow(2.0, 10.0), 1024.0);
     EXPECT_TRUE(std::isnan(storage::checkedPow(-8.0, 0.5)));
-    const std::string log = readAll(state.log());
+    const std::string log = fileBytes(state.log());
     for (const char* name : {"MATHERR log>", "MATHERR exp>", "MATHERR pow>"})
         EXPECT_NE(log.find(name), std::string::npos) << name;
     EXPECT_EQ(log.find("log10"), std::string::npos);
@@ -103,7 +96,7 @@ TEST(ErrorLog, LiesInTheStateFolderNotTheCurrentDirectory)
     const StateHome state(home / "state");  // the folders are made on the first entry
     storage::checkedSqrt(-1.0);
     EXPECT_FALSE(std::filesystem::exists(work / "IGN.err"));
-    EXPECT_TRUE(readAll(state.log()).ends_with(": MATHERR sqrt>\n"));
+    EXPECT_TRUE(fileBytes(state.log()).ends_with(": MATHERR sqrt>\n"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "params/parameterset.h"
 #include "storage/parameterfile.h"
 #include "support/messageboxrecorder.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -19,14 +20,6 @@ namespace idx = params::idx;
 using storage::ReadOutcome;
 
 const std::filesystem::path kData = TAVRIN_STORAGE_TEST_DATA;
-
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -52,7 +45,7 @@ TEST(ParameterFileWriter, DefaultSetMatchesTheGoldenFileByteForByte)
 {
     const std::string text = storage::formatParameterFile(presetDefaults(), {"Mar  3 2020", "10:11:12", "v1.09"},
                                                           {"Apr 18 2021", "12:34:56"});
-    EXPECT_EQ(text, readBytes(kData / "current_defaults.ign"));
+    EXPECT_EQ(text, fileBytes(kData / "current_defaults.ign"));
 }
 
 TEST(ParameterFileWriter, LayoutDetails)
@@ -107,38 +100,46 @@ TEST(ParameterFileReader, PreviousGenerationTakesSoftLimitersFromTheHardLimiters
     const ParameterSet set = readGolden("version92.ign", result);
     EXPECT_EQ(result.fileVersion, 92);
     EXPECT_EQ(result.outcome, ReadOutcome::Version92);
-    EXPECT_EQ(set[idx::Bike], 4);
-    EXPECT_EQ(set[idx::CurveMode], 1);
-    EXPECT_EQ(set[idx::PointsA], 10);
-    EXPECT_EQ(set[idx::PointsB], 12);
     for (int i = 0; i < params::kCurvePoints; ++i) {
         EXPECT_EQ(set[idx::SpeedA + i], 12 + 7 * i);
         EXPECT_EQ(set[idx::AdvanceA + i], 5 + i);
         EXPECT_EQ(set[idx::SpeedB + i], 10 * (i + 1));
         EXPECT_EQ(set[idx::AdvanceB + i], 20 - i);
     }
-    EXPECT_EQ(set[idx::BaseAdvance], 12);
-    EXPECT_EQ(set[idx::StartLimiterA], 90);
-    EXPECT_EQ(set[idx::HardLimiterA], 140);
-    EXPECT_EQ(set[idx::StartLimiterB], 95);
-    EXPECT_EQ(set[idx::HardLimiterB], 135);
-    EXPECT_EQ(set[idx::SoftLimiterA], 140);
-    EXPECT_EQ(set[idx::SoftLimiterB], 135);
-    EXPECT_EQ(set[idx::Polarity], 1);
-    EXPECT_EQ(set[idx::IgnitionsPerRev], 2);
-    EXPECT_EQ(set[idx::PilotLightA], 110);
-    EXPECT_EQ(set[idx::PilotLightB], 105);
-    EXPECT_EQ(set[idx::PilotLightPwm], 10);  // not in the file: the preset default stays
-    EXPECT_EQ(set[idx::PilotLightReversed], 1);
-    EXPECT_EQ(set[idx::ClutchTimeA], 16);
-    EXPECT_EQ(set[idx::ClutchPauseA], 3);
-    EXPECT_EQ(set[idx::ClutchTimeB], 12);
-    EXPECT_EQ(set[idx::ClutchPauseB], 2);
-    EXPECT_EQ(set[idx::TachoPulses], 2);
-    EXPECT_EQ(set[idx::TachoCorrection], 110);
-    EXPECT_EQ(set[idx::Input1], 2);
-    EXPECT_EQ(set[idx::Input2], 4);
-    EXPECT_EQ(set[idx::TestSpeed], 60);
+    const struct {
+        int index;
+        int value;
+        const char* name;
+    } expected[] = {
+        {idx::Bike, 4, "Bike"},
+        {idx::CurveMode, 1, "CurveMode"},
+        {idx::PointsA, 10, "PointsA"},
+        {idx::PointsB, 12, "PointsB"},
+        {idx::BaseAdvance, 12, "BaseAdvance"},
+        {idx::StartLimiterA, 90, "StartLimiterA"},
+        {idx::HardLimiterA, 140, "HardLimiterA"},
+        {idx::StartLimiterB, 95, "StartLimiterB"},
+        {idx::HardLimiterB, 135, "HardLimiterB"},
+        {idx::SoftLimiterA, 140, "SoftLimiterA"},
+        {idx::SoftLimiterB, 135, "SoftLimiterB"},
+        {idx::Polarity, 1, "Polarity"},
+        {idx::IgnitionsPerRev, 2, "IgnitionsPerRev"},
+        {idx::PilotLightA, 110, "PilotLightA"},
+        {idx::PilotLightB, 105, "PilotLightB"},
+        {idx::PilotLightPwm, 10, "PilotLightPwm"},  // not in the file: the preset default stays
+        {idx::PilotLightReversed, 1, "PilotLightReversed"},
+        {idx::ClutchTimeA, 16, "ClutchTimeA"},
+        {idx::ClutchPauseA, 3, "ClutchPauseA"},
+        {idx::ClutchTimeB, 12, "ClutchTimeB"},
+        {idx::ClutchPauseB, 2, "ClutchPauseB"},
+        {idx::TachoPulses, 2, "TachoPulses"},
+        {idx::TachoCorrection, 110, "TachoCorrection"},
+        {idx::Input1, 2, "Input1"},
+        {idx::Input2, 4, "Input2"},
+        {idx::TestSpeed, 60, "TestSpeed"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(set[e.index], e.value) << e.name;
 }
 
 // Curve B of the oldest files is rebuilt from curve A, retarded by the third

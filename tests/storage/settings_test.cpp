@@ -14,6 +14,7 @@
 #include "storage/pathcodec.h"
 #include "storage/settings.h"
 #include "storage/windowfit.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -21,14 +22,6 @@ namespace {
 using storage::FileHistory;
 using storage::IniFile;
 using storage::ScreenRect;
-
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Restores the program-wide language after a test changed it.
 class LanguageGuard {
@@ -301,7 +294,7 @@ TEST_F(SettingsStore, SaveAndLoadKeepOtherSectionsAndForgetRemovedEntries)
     set[params::idx::BaseAdvance] = 33;
     ASSERT_TRUE(storage::saveSettings(paths, saved, set).ok());
 
-    const std::string text = readBytes(paths.applicationIni);
+    const std::string text = fileBytes(paths.applicationIni);
     EXPECT_NE(text.find("[Link]\r\nBaud=57600\r\n"), std::string::npos);
     EXPECT_NE(text.find("Own=1\r\n"), std::string::npos);
     EXPECT_NE(text.find("Language=3\r\n"), std::string::npos);

@@ -16,18 +16,11 @@
 #include "storage/atomicfile.h"
 #include "storage/errorlog.h"
 #include "storage/settings.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 #include "util/pathtext.h"
 
 namespace {
-
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t fileCount(const std::filesystem::path& folder)
 {
@@ -40,7 +33,7 @@ TEST(AtomicFileWindows, ReplacesTheOldFileAndLeavesNoTemporaryFile)
     const auto target = dir / "settings.ini";
     ASSERT_TRUE(storage::writeFileAtomically(target, "old"));
     ASSERT_TRUE(storage::writeFileAtomically(target, "new\r\ncontents\n"));
-    EXPECT_EQ(readBytes(target), "new\r\ncontents\n") << "written as bytes, no text-mode line ends";
+    EXPECT_EQ(fileBytes(target), "new\r\ncontents\n") << "written as bytes, no text-mode line ends";
     EXPECT_EQ(fileCount(dir.path()), 1u);
 }
 
@@ -51,7 +44,7 @@ TEST(AtomicFileWindows, ReadOnlyFileIsNotReplaced)
     ASSERT_TRUE(storage::writeFileAtomically(target, "kept"));
     ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(storage::writeFileAtomically(target, "lost"));
-    EXPECT_EQ(readBytes(target), "kept");
+    EXPECT_EQ(fileBytes(target), "kept");
     EXPECT_EQ(fileCount(dir.path()), 1u);
     ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -67,7 +60,7 @@ TEST(AtomicFileWindows, FileHeldByAnotherProgramKeepsItsContents)
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(storage::writeFileAtomically(target, "lost"));
     ::CloseHandle(holder);
-    EXPECT_EQ(readBytes(target), "kept");
+    EXPECT_EQ(fileBytes(target), "kept");
     EXPECT_EQ(fileCount(dir.path()), 1u);
 }
 
@@ -78,7 +71,7 @@ TEST(AtomicFileWindows, UnicodeFileNamesSurvive)
     for (const char* name : {"Motocykl \xc4\x8d\xc3\xad\x73lo 1.ign", "\xf0\x9f\x8f\x8d.ign", "Stra\xc3\x9f" "e.ign"}) {
         const auto target = dir.path() / util::pathFromText(name);
         ASSERT_TRUE(storage::writeFileAtomically(target, name)) << name;
-        EXPECT_EQ(readBytes(target), name);
+        EXPECT_EQ(fileBytes(target), name);
         bool listed = false;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             listed = listed || util::pathText(entry.path().filename()) == name;
@@ -109,7 +102,7 @@ TEST(ErrorLogWindows, AppendsToIgnErrInTheCurrentDirectory)
     EXPECT_EQ(storage::errorLogPath(), std::filesystem::path("IGN.err"));
     EXPECT_EQ(storage::checkedSqrt(-4), 1.0);
     EXPECT_EQ(storage::checkedSqrt(-9), 1.0);
-    const std::string log = readBytes(dir / "IGN.err");
+    const std::string log = fileBytes(dir / "IGN.err");
     // Text mode: Windows line ends.
     EXPECT_NE(log.find("VELTAR1_v109: MATHERR sqrt>\r\n"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '<'), 2) << "appended, never truncated";

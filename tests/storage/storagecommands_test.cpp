@@ -9,6 +9,7 @@
 #include "cli/storage_commands.h"
 #include "storage/parameterfile.h"
 #include "support/fifo.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -18,39 +19,23 @@ const std::filesystem::path kData = TAVRIN_STORAGE_TEST_DATA;
 struct CommandRun {
     int exitCode;
     std::string out;
+    std::string err;
 };
 
+// Runs a command with its standard output and error captured.
 CommandRun run(int (*command)(std::span<const std::string>), std::vector<std::string> args)
 {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int code = command(args);
     std::fflush(stdout);
-    CommandRun result{code, testing::internal::GetCapturedStdout()};
-    testing::internal::GetCapturedStderr();
+    std::fflush(stderr);
+    CommandRun result{code, testing::internal::GetCapturedStdout(), {}};
+    result.err = testing::internal::GetCapturedStderr();
     return result;
 }
 
 std::string data(const char* name) { return (kData / name).string(); }
-
-// As run, with standard error kept as well.
-struct FullRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-FullRun runFull(int (*command)(std::span<const std::string>), std::vector<std::string> args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = command(args);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    FullRun result{code, testing::internal::GetCapturedStdout(), {}};
-    result.err = testing::internal::GetCapturedStderr();
-    return result;
-}
 
 TEST(ShowCommand, OneSettingALineInDisplayUnits)
 {
@@ -141,7 +126,7 @@ TEST(FileCommands, APipeOrAFolderIsRefusedAsNotARegularFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FullRun r = runFull(c.command, c.args);
+        const CommandRun r = run(c.command, c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_NE(r.err.find(": is not a regular file (a pipe, a device or a folder); nothing was read\n"),
                   std::string::npos)
@@ -153,7 +138,7 @@ TEST(FileCommands, APipeOrAFolderIsRefusedAsNotARegularFile)
 
 TEST(ShowCommand, AMissingFilePrintsOnlyItsError)
 {
-    const FullRun r = runFull(cli::runShow, {data("no-such-file.ign")});
+    const CommandRun r = run(cli::runShow, {data("no-such-file.ign")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "") << "no settings of a file that was not read";
     EXPECT_EQ(r.err, data("no-such-file.ign") + ": cannot be read as a parameter file\n");
@@ -162,11 +147,7 @@ TEST(ShowCommand, AMissingFilePrintsOnlyItsError)
 TEST(ShowCommand, NamesTheSettingsAFileLacks)
 {
     TempDir dir;
-    std::string whole;
-    {
-        std::ifstream in(kData / "current_defaults.ign", std::ios::binary);
-        whole.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string whole = fileBytes(kData / "current_defaults.ign");
     const std::size_t limiter = whole.find("LIMITER");
     ASSERT_NE(limiter, std::string::npos);
     struct Case {
@@ -190,7 +171,7 @@ TEST(ShowCommand, NamesTheSettingsAFileLacks)
         SCOPED_TRACE(c.name);
         const auto path = dir / "partial.ign";
         std::ofstream(path, std::ios::binary) << c.text;
-        const FullRun r = runFull(cli::runShow, {path.string()});
+        const CommandRun r = run(cli::runShow, {path.string()});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out.starts_with("Bike preset: ")) << "the file is still read and shown";
         if (c.missing.empty())
@@ -201,7 +182,7 @@ TEST(ShowCommand, NamesTheSettingsAFileLacks)
     }
     // Older formats lack lines they never had: not named.
     for (const char* older : {"version92.ign", "version67.ign", "version27.ign"})
-        EXPECT_EQ(runFull(cli::runShow, {data(older)}).err.find("lacks"), std::string::npos) << older;
+        EXPECT_EQ(run(cli::runShow, {data(older)}).err.find("lacks"), std::string::npos) << older;
 }
 
 // A file that holds only its key line (or lacks any setting line of its format): convert
@@ -223,26 +204,26 @@ TEST(FileCommands, APartialFileIsRefusedUnlessAllowed)
                               "SPECIAL_START_PERC, FOUR_STROKE, SYNC_POLARITY, NO_READING, RPM, INPUT, TEST; ";
     const auto out = dir / "out.ign";
 
-    FullRun r = runFull(cli::runConvert, {partial.string(), out.string()});
+    CommandRun r = run(cli::runConvert, {partial.string(), out.string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, lacks + "the new file would hold default values for them; nothing was written "
                              "(--allow-partial takes it anyway)\n");
     EXPECT_FALSE(std::filesystem::exists(out));
-    r = runFull(cli::runConvert, {"--allow-partial", partial.string(), out.string()});
+    r = run(cli::runConvert, {"--allow-partial", partial.string(), out.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(out));
 
     for (const auto& [a, b] : {std::pair{partial, defaults}, std::pair{defaults, partial}}) {
-        r = runFull(cli::runDiff, {a.string(), b.string()});
+        r = run(cli::runDiff, {a.string(), b.string()});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, lacks + "default values would be compared in their place (--allow-partial takes it anyway)\n");
-        EXPECT_EQ(runFull(cli::runDiff, {"--allow-partial", a.string(), b.string()}).exitCode, 0);
+        EXPECT_EQ(run(cli::runDiff, {"--allow-partial", a.string(), b.string()}).exitCode, 0);
     }
     // Whole files of every generation are taken as they were.
-    EXPECT_EQ(runFull(cli::runConvert, {data("version67.ign"), out.string()}).exitCode, 0);
-    EXPECT_EQ(runFull(cli::runDiff, {data("version92.ign"), data("version92.ign")}).exitCode, 0);
-    EXPECT_EQ(runFull(cli::runDiff, {"--bogus", out.string(), out.string()}).exitCode, 2);
+    EXPECT_EQ(run(cli::runConvert, {data("version67.ign"), out.string()}).exitCode, 0);
+    EXPECT_EQ(run(cli::runDiff, {data("version92.ign"), data("version92.ign")}).exitCode, 0);
+    EXPECT_EQ(run(cli::runDiff, {"--bogus", out.string(), out.string()}).exitCode, 2);
 }
 
 TEST(ConvertCommand, OntoASymlinkWritesThroughToItsTarget)
@@ -277,17 +258,15 @@ TEST(ConvertCommand, RefusesLoopingLinksAndFilesWithOtherNames)
     };
     for (const auto& [name, why] : cases) {
         SCOPED_TRACE(name);
-        const FullRun r = runFull(cli::runConvert, {data("version67.ign"), (dir / name).string()});
+        const CommandRun r = run(cli::runConvert, {data("version67.ign"), (dir / name).string()});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, (dir / name).string() + ": " + why + "; nothing was changed\n");
     }
     EXPECT_TRUE(fs::is_symlink(dir / "self.ign"));
     EXPECT_EQ(fs::read_symlink(dir / "a.ign"), "b.ign");
     EXPECT_EQ(fs::read_symlink(dir / "b.ign"), "a.ign");
-    for (const char* name : {"shared.ign", "other-name.ign"}) {
-        std::ifstream in(dir / name);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << name;
-    }
+    for (const char* name : {"shared.ign", "other-name.ign"})
+        EXPECT_EQ(fileBytes(dir / name), "old") << name;
     EXPECT_EQ(fs::hard_link_count(dir / "shared.ign"), 2u);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path()))

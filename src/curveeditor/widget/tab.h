@@ -46,6 +46,9 @@ public:
     int inputOn = 1;
     std::string hoverText;  // status text of the hovered graph item (language already chosen)
 
+    // Shows `reference` beside the curve (none: no points); the value axis reaches it.
+    void SetReference(views::ReferenceCurveView reference);
+
     // One timer tick of the owning window.
     void Tick();
     // Margins, buttons and table geometry; run after the sheets or the language changed.
@@ -117,6 +120,9 @@ private:
     // Redoes what the model's dirty bits ask for and renders.
     void Refresh();
     void UpdateHint();
+    // The tooltip of a value under the pointer while a reference is shown: the
+    // reference's value at its speed; empty elsewhere.
+    std::string ReferenceHint() const;
     void SetModifiers(Qt::KeyboardModifiers modifiers);
     QPoint TrackPointer(const QMouseEvent* event);
     bool ButtonVisible(const views::TButton& b) const;
