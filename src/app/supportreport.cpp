@@ -43,9 +43,9 @@ report::Facts windowReportFacts(const TMainForm& window)
                      "\nfirmware: " + id.firmwareText + " " + id.firmwareDate + " " + id.firmwareTime +
                      "\nproduction: " + id.productionText + "\nserial: " + id.serialText +
                      "\nlast update: " + id.lastUpdateText + "\n";
-        if (window.link && window.link->connection.port)
-            facts.unit = std::string(window.link->connection.deviceName) + " on COM" +
-                         std::to_string(window.link->connection.port) + ", " + facts.unit;
+        if (window.link && window.link->connectedUnit().port)
+            facts.unit = std::string(window.link->connectedUnit().deviceName) + " on COM" +
+                         std::to_string(window.link->connectedUnit().port) + ", " + facts.unit;
     }
     return facts;
 }

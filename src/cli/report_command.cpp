@@ -40,7 +40,7 @@ struct QuietView : devlink::WorkflowView {
 
 std::string unitText(const devlink::CCOMCOM& link, const devlink::IdentityTexts& id)
 {
-    const devlink::SearchSlot& unit = link.connection;
+    const devlink::SearchSlot& unit = link.connectedUnit();
     const auto& row = link.probeTable()[static_cast<std::size_t>(unit.probeIndex)];
     return std::string(unit.deviceName) + " on COM" + std::to_string(unit.port) + ", protocol " +
            devlink::protocolName(unit.codec.protocol) + ", " + std::to_string(row.baud) + " Bd\n" +
@@ -108,7 +108,7 @@ int runReport(std::span<const std::string> args)
         // answers is checked (identity and settings read), which is the last job.
         devlink::CCOMCOM link(facts.folders);
         link.linkLog().keepRecent(true);
-        link.portSetting = static_cast<std::int32_t>(port);
+        link.choosePort(static_cast<std::int32_t>(port));
         devlink::RememberedUnit remembered(storage::settingsPaths().applicationIni);
         remembered.applyTo(link);
         params::ParameterState state;
