@@ -174,7 +174,7 @@ TEST_F(LogPrograms, AdvanceMapPointsLieOnTheProgrammedCurve)
     ASSERT_EQ(image.size(), QSize(800, 600));
 
     monitorlog::LogImage recorded;
-    ASSERT_EQ(monitorlog::parseLog(slurp(log), recorded), monitorlog::ReadError::None);
+    ASSERT_EQ(monitorlog::parseLog(fileBytes(log), recorded), monitorlog::ReadError::None);
     const auto samples = monitorlog::monitorSamples(recorded);
     const auto curves = monitorplot::programmedCurves(recorded, samples);
     ASSERT_EQ(curves.size(), 1u);
