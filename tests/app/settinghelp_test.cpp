@@ -113,6 +113,13 @@ TEST_F(WindowTest, SettingHelpReachesArrowsStatusPanelAndContextMenu)
     EXPECT_GT(menu->actions().size(), 3);  // the box's own editing items stay
     menu->close();
 
+    // The curve editor's own menu ends with it too.
+    auto* editor = findControl<curveeditor::TTab>(w, "CurveEditorControl");
+    editor->ShowMenu(QPoint(20, 20));
+    ASSERT_FALSE(editor->PopupMenu()->actions().isEmpty());
+    EXPECT_EQ(editor->PopupMenu()->actions().back()->text(), QStringLiteral("Direkthilfe"));
+    editor->PopupMenu()->close();
+
     // Shift+F1 is the window's "What's This?" key.
     EXPECT_EQ(findControl<QAction>(w, "MenuWhatsThis")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 }
