@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/mainform.h"
+#include "app/supportreport.h"
 #include "curveeditor/widget/tab.h"
 
 namespace {
@@ -99,5 +100,34 @@ void CurveEditorLiveTick(benchmark::State& state)
     editor.SetZoom(shownZoom);
 }
 BENCHMARK(CurveEditorLiveTick)->Arg(0)->Arg(100)->ArgName("designSize")->Unit(benchmark::kMicrosecond);
+
+// The support report's share of the window's thread: the facts it hands over, with every
+// link-log record full (the rest is gathered on a thread of its own, timed below).
+void SupportReportFactsOnWindowThread(benchmark::State& state)
+{
+    app::TMainForm& window = benchWindow();
+    devlink::LinkLog& log = window.link->linkLog();
+    for (auto trace : {devlink::LinkLog::Trace::Search, devlink::LinkLog::Trace::Job, devlink::LinkLog::Trace::Monitor}) {
+        log.beginTrace(trace);
+        for (std::size_t i = 0; i < devlink::LinkLog::kRecentLines; ++i)
+            log.message(std::uint32_t(i), std::string(120, 'x'));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app::windowReportFacts(window));
+}
+BENCHMARK(SupportReportFactsOnWindowThread)->Unit(benchmark::kMicrosecond);
+
+// The report itself, off the window's thread: this machine's serial ports and the files.
+void SupportReportBuild(benchmark::State& state)
+{
+    app::TMainForm& window = benchWindow();
+    report::Facts facts = app::windowReportFacts(window);
+    facts.folders = devlink::defaultDeviceFolders();
+    std::size_t size = 0;
+    for (auto _ : state)
+        size = report::buildReport(facts).size();
+    state.SetLabel(std::to_string(size) + " bytes");
+}
+BENCHMARK(SupportReportBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

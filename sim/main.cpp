@@ -59,7 +59,11 @@ const char* const kHelp =
     "  --replug           when unplugged, plug the unit back in at once on a new line\n"
     "                     under the same names instead of ending (quicker than the\n"
     "                     PC's port list looks again); once\n"
-    "  --log FILE         one JSON line per request received\n";
+    "  --log FILE         one JSON line per request received\n"
+    "  --state-file FILE  rewrite FILE (through a temporary file) after every write\n"
+    "                     frame and reset: the parameter memory, protocol, identity and\n"
+    "                     the write frames carried out with their times; an existing\n"
+    "                     FILE gives the memory at start (the unit keeps it)\n";
 
 bool toInt(const std::string& text, long low, long high, long& value)
 {
@@ -107,7 +111,7 @@ int main(int argc, char** argv)
                    a == "--com" || a == "--port-map" || a == "--link" || a == "--drop-every" ||
                    a == "--corrupt-every" || a == "--corrupt-requests" || a == "--delay" || a == "--delay-first" ||
                    a == "--latency" || a == "--unplug-after" || a == "--log" || a == "--params" ||
-                   a == "--unsteady-reads" || a == "--rpm" || a == "--ground" || a == "--unplug-on") {
+                   a == "--unsteady-reads" || a == "--rpm" || a == "--ground" || a == "--unplug-on" || a == "--state-file") {
             const std::string* v = value(a.c_str());
             if (!v)
                 return fail(a + " needs a value");
@@ -124,6 +128,8 @@ int main(int argc, char** argv)
                 options.portMap = *v;
             } else if (a == "--link") {
                 options.linkPath = *v;
+            } else if (a == "--state-file") {
+                options.stateFile = *v;
             } else if (a == "--log") {
                 options.logFile = *v;
             } else if (a == "--params") {
@@ -139,7 +145,7 @@ int main(int argc, char** argv)
                                 std::string(storage::readOutcomeName(read.outcome)) + ")");
                 options.parameters.emplace();
                 std::copy(set.bytes.begin(), set.bytes.end(), options.parameters->begin());
-            } else if (a == "--unplug-on") {
+            } else if (a == "--unplug-on" || a == "--state-file") {
                 options.unplugOn = sim::UnplugTrigger::parse(*v);
                 if (!options.unplugOn)
                     return fail("--unplug-on needs identity, read, write, monitor, command or saving, with an "

@@ -45,6 +45,13 @@ void removeLink(const fs::path& link, const std::string& target)
 
 Simulator::Simulator(SimOptions options) : options_(std::move(options)), unit_(options_.unit)
 {
+    if (!options_.stateFile.empty()) {
+        if (const std::optional<UnitState> earlier = readUnitState(options_.stateFile)) {
+            std::copy(earlier->memory.begin(), earlier->memory.end(), unit_.memory().begin());
+            unit_.restoreCounts(int(earlier->programmings), int(earlier->writeFrames), int(earlier->resets));
+            writeLog_ = earlier->writes;
+        }
+    }
     if (options_.parameters)
         std::copy(options_.parameters->begin(), options_.parameters->end(), unit_.memory().begin());
 }
@@ -75,6 +82,10 @@ bool Simulator::start(std::string* error)
         }
     }
     start_ = std::chrono::steady_clock::now();
+    if (!options_.stateFile.empty()) {
+        std::lock_guard lock(unitMutex_);
+        writeState();
+    }
     stop_.store(false);
     running_.store(true, std::memory_order_release);
     thread_ = std::thread(&Simulator::run, this);
@@ -148,6 +159,42 @@ void Simulator::setParameters(const std::array<std::uint8_t, 100>& bytes)
 {
     std::lock_guard lock(unitMutex_);
     std::copy(bytes.begin(), bytes.end(), unit_.memory().begin());
+    if (!options_.stateFile.empty())
+        writeState();
+}
+
+void Simulator::recordWrite(const std::uint8_t* frame)
+{
+    WriteRecord record;
+    record.time = monotonicSeconds();
+    const std::int32_t protocol = options_.unit.protocol;
+    if (isWcom(protocol)) {
+        const WcomHeader h = wcomHeader(frame);
+        record.address = h.address;
+        record.length = h.length;
+    } else {
+        record.length = ignDataLength(protocol);
+        record.address = std::uint32_t(frame[0] - icmd::Write) * record.length;
+    }
+    writeLog_.push_back(record);
+    while (writeLog_.size() > kWriteLogSize)
+        writeLog_.pop_front();
+}
+
+void Simulator::writeState()
+{
+    UnitState state;
+    state.protocol = protocolName(options_.unit.protocol);
+    state.identity = unit_.identityBlock()[10];
+    state.variant = unit_.identityBlock()[11];
+    state.readAllowed = unit_.identityBlock()[9] == 1;
+    std::copy_n(unit_.memory().begin(), state.memory.size(), state.memory.begin());
+    state.writeFrames = unit_.writeFrames();
+    state.programmings = unit_.programmingCount();
+    state.resets = unit_.resets();
+    state.changed = monotonicSeconds();
+    state.writes = writeLog_;
+    writeUnitState(options_.stateFile, state);
 }
 
 void Simulator::setIdentityByte(std::size_t index, std::uint8_t value)
@@ -237,9 +284,14 @@ void Simulator::handle(const std::uint8_t* frame, std::size_t length, double now
     {
         std::lock_guard lock(unitMutex_);
         const int before = unit_.writeFrames();
+        const int resetsBefore = unit_.resets();
         answer = unit_.answer(frame, length, now);
-        if (unit_.writeFrames() != before)
+        if (unit_.writeFrames() != before) {
             writes_.fetch_add(1, std::memory_order_acq_rel);
+            recordWrite(frame);
+        }
+        if (!options_.stateFile.empty() && (unit_.writeFrames() != before || unit_.resets() != resetsBefore))
+            writeState();
     }
     if (answer.empty() || silent_.load(std::memory_order_acquire) || (options_.dropEvery > 0 && count % options_.dropEvery == 0))
         return;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "sim/pty.h"
+#include "sim/statefile.h"
 #include "sim/unit.h"
 #include "sim/unplugtrigger.h"
 
@@ -45,6 +46,9 @@ struct SimOptions {
     std::filesystem::path portMap;
     std::string logFile;     // one JSON line per request
     std::optional<std::array<std::uint8_t, 100>> parameters;  // initial parameter memory
+    // The side channel (statefile.h): rewritten after every write frame and reset; an
+    // existing one gives the memory (unless `parameters` does) and the counts at start.
+    std::filesystem::path stateFile;
 };
 
 class Simulator {
@@ -90,6 +94,9 @@ private:
     // Moves the unit to a new line and its links with it (see SimOptions::replug).
     bool replug();
     double seconds() const;
+    // Rewrites the state file (the caller holds unitMutex_).
+    void writeState();
+    void recordWrite(const std::uint8_t* frame);
 
     SimOptions options_;
     PseudoTerminal pty_;
@@ -108,6 +115,7 @@ private:
     std::string comLink_;
     std::uint32_t noise_ = 12345;
     std::chrono::steady_clock::time_point start_;
+    std::deque<WriteRecord> writeLog_;  // for the state file
 };
 
 }  // namespace sim

@@ -57,6 +57,13 @@ public:
     // Whether the unit is still saving what was written, at `seconds` since the start.
     bool saving(double seconds) const { return savingProgress(seconds) > 0; }
     int resets() const { return resets_; }
+    // Counts carried over from an earlier run of the same unit (its state file).
+    void restoreCounts(int programmings, int writeFrames, int resets)
+    {
+        programmed_ = programmings;
+        writeFrames_ = writeFrames;
+        resets_ = resets;
+    }
 
     // The answer to a request frame received at `seconds`; empty when the unit stays silent.
     std::vector<std::uint8_t> answer(const std::uint8_t* frame, std::size_t length, double seconds);

@@ -7,6 +7,7 @@
 
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
+#include "app/referencecurve.h"
 #include "curveeditor/curvesheets.h"
 #include "curveeditor/widget/tab.h"
 #include "link/monitor.h"
@@ -102,6 +103,8 @@ void TMainForm::curveEditorTick()
     if (!curveEditor)
         return;
     showLiveMarker();
+    if (referenceCurve)
+        referenceCurve->refresh();
     curveEditor->Tick();
 }
 

@@ -40,6 +40,8 @@ void TMainForm::createDeviceLink()
         link->linkLog().attach(options_.linkLogPath.toStdString());
     else
         devlink::attachLogFromEnvironment(link->linkLog());
+    // The report for support shows the last search, job and monitor exchanges.
+    link->linkLog().keepRecent(true);
     link->setMessageSlots(this);
     workflowView_ = std::make_unique<WindowWorkflowView>(*this);
     workflow = std::make_unique<devlink::Workflow>(*link, state, *workflowView_);

@@ -24,6 +24,7 @@
 #include "app/filepanel.h"
 #include "app/playerpanel.h"
 #include "app/parameterbinding.h"
+#include "app/settinghelpview.h"
 #include "app/differencesdialog.h"
 #include "app/workflowview.h"
 #include "app/zoom.h"
@@ -134,7 +135,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    // 1. settings paths
+    // Where the settings and the unit's backups lie.
     settingsPaths = options_.settingsFolder.isEmpty()
                         ? storage::settingsPaths()
                         : storage::settingsPathsIn(options_.settingsFolder.toStdString());
@@ -142,26 +143,24 @@ void TMainForm::FormCreate()
     backupFolder = storage::unitBackupFolder(
         settingsPaths.folder, options_.stateFolder.isEmpty() ? storage::stateFolderPath()
                                                              : std::filesystem::path(options_.stateFolder.toStdString()));
-    // 2. message slots
+    // No message yet; the port menu; the pulses edit takes -1 for "pickup".
     device_->hideMessages();
-    // 3. choice lists
     params::normalize(state.params);
     portMenuReady_ = true;
     portMenuRefresh();
-    binding_->fillChoiceLists();
     binding_->allowPickupPulses();
-    // 5. preset defaults
+    // The preset defaults, for a first run without settings.
     state.params[params::idx::Bike] = 0;
     params::applyPresetDefaults(state.params);
-    // 6. centred on the screen (the settings may place it elsewhere)
+    // Centred on the screen (the settings may place it elsewhere).
     const QRect area = availableScreenArea();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
-    // 7. the file of the "exe dir" commands
+    // The file of the "exe dir" commands.
     defaultFilePath = QString::fromStdU16String(
         (storage::exeDirFolder(QCoreApplication::applicationDirPath().toStdU16String(), storage::userDataFolderPath()) /
          "data.ign")
             .u16string());
-    // 8. settings and the parameter set of the last run
+    // The settings and the parameter set of the last run; the remembered port and unit.
     loadStartupSettings();
     link->choosePort(settings.comPort);
     rememberedUnit = std::make_unique<devlink::RememberedUnit>(settingsPaths.applicationIni);
@@ -169,40 +168,33 @@ void TMainForm::FormCreate()
     // The zoom of the settings, else the one that fits the screen; the window grows to it.
     setZoom(settings.zoom);
     settingsReady_ = true;
-    // 9. command line
+    // The start words; the choice lists then take the language of the settings or the
+    // command line.
     applyCommandLine();
-    // The choice lists take the language of the settings or the command line.
     binding_->fillChoiceLists();
-    // 10.
+    // The window's texts and the set in the controls (with their enabled and shown
+    // states); the set is the first undo step.
     params::normalize(state.params);
     applyLanguageTexts();
-    binding_->fillControls();
     historyMenuRefresh();
     binding_->resetHistory();
     binding_->fillControls();
-    // 11.
+    // The status texts; no data error, no version label.
     resetStatusTexts();
-    // 12.
     device_->hideDataError();
     LabelVersion->hide();
-    // 13. test flags
+    // The test flags show the test labels and the monitor player.
     readTestFlags();
     workflow->testEnabled = testEnabled;
     device_->setTestLabelsVisible(testEnabled);
-    // 14.
-    binding_->refreshControlStates();
-    // 15.
     player_->setShown(testEnabled);
-    binding_->showFourStroke();
-    // 16.
+    // The program's build and version in the status bar, the monitor, the title.
     device_->setStatusText(2, QString::fromStdString(devlink::buildProgramInfoText(compileDate, newVersionText)));
     showMonitor();
     refreshTitle();
-    // 17.
+    // Dropped files and other programs' port notices are taken from now on.
     setAcceptDrops(true);
     listenForPortNotifications();
-    // 19.
-    binding_->refreshControlStates();
     startUpdateThread();
     created = true;
     if (options_.startTimer)
@@ -405,6 +397,7 @@ void TMainForm::applyLanguageTexts()
                 action->setStatusTip(status);
             }
         }
+    applySettingHelp(*this, language);
 }
 
 }  // namespace app

@@ -71,6 +71,7 @@ class DevicePanel;
 class FilePanel;
 class ParameterBinding;
 class PlayerPanel;
+class ReferenceCurve;
 class WindowWorkflowView;
 class NotifyListener;
 class TFormDifferences;
@@ -197,6 +198,7 @@ public:
     void curveEditorTick();
     void showLiveMarker();  // the live engine speed (or none) on the curve editor
     void MenuAdvanceClick(int delta);  // Advance + (+1) and Advance - (-1)
+    ReferenceCurve* referenceCurve = nullptr;  // the View menu's reference curve of the editor
 
     // --- the list of differences ---
     // Opens (or refreshes) the list against the unit's values: those of the last

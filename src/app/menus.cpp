@@ -16,6 +16,8 @@
 #include "app/parameterbinding.h"
 #include "app/modal.h"
 #include "app/placement.h"
+#include "app/settinghelpview.h"
+#include "app/supportreport.h"
 #include "lang/messagebox.h"
 
 namespace app {
@@ -41,6 +43,9 @@ void TMainForm::createMenus()
 
     MenuHelp = menu(bar, "MenuHelp", "&Help");
     MenuContens = item(MenuHelp, "MenuContens", "&Contens", QKeySequence(Qt::Key_F1));
+    MenuHelp->addAction(createWhatsThisAction(*this));
+    QAction* supportReport = item(MenuHelp, "MenuSupportReport", "Save a report for support...");
+    connect(supportReport, &QAction::triggered, this, [this] { saveSupportReport(*this); });
     MenuAbout = item(MenuHelp, "MenuAbout", "&About...");
 
     connect(MenuAdvancePlus, &QAction::triggered, this, [this] { MenuAdvanceClick(1); });

@@ -608,8 +608,6 @@ void ParameterBinding::takeTypedPickup()
     }
 }
 
-void ParameterBinding::showFourStroke() { CheckBoxFourStrokeIgn->show(); }
-
 void ParameterBinding::focusStart() { CheckBoxZakazCteni->setFocus(); }
 
 void ParameterBinding::focusRest() { CheckBoxProgHned->setFocus(); }

@@ -94,7 +94,6 @@ public:
     void allowPickupPulses();
     // A typed -1 in the pulses box becomes "pickup" (each tick).
     void takeTypedPickup();
-    void showFourStroke();
     void focusStart();  // where the focus rests: "no reading"
     void focusRest();   // away from the edit boxes: "program after change"
     int layoutMarker() const;  // the design's marker for the monitor log

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,12 +19,60 @@ const lang::LangText kHint = "###Engine speed (blue) and advance (red) of the wh
                              "Drehzahl (blau) und Vorzündung (rot) des ganzen Protokolls; ein Klick springt dorthin##"
                              "Otáčky (modře) a předstih (červeně) celého záznamu; kliknutím skočíte na dané místo";
 
+const lang::LangText kAdvanceMapItem = "###Advance map...##Vorzündungskennfeld...##Mapa předstihu...";
+const lang::LangText kAdvanceMapTitle = "###Advance map: measured points over the programmed curve##Vorzündungskennfeld: "
+                                        "gemessene Punkte über der programmierten Kurve##Mapa předstihu: naměřené body "
+                                        "nad naprogramovanou křivkou";
+
+QString text(const lang::LangText& t)
+{
+    const std::string_view picked = t.pick();
+    return QString::fromUtf8(picked.data(), qsizetype(picked.size()));
+}
+
+// The advance map of one log, painted at the window's size.
+class AdvanceMapWindow : public QWidget {
+public:
+    AdvanceMapWindow(QWidget* owner, const StripChart& chart) : QWidget(owner, Qt::Window), chart_(chart)
+    {
+        setObjectName(QStringLiteral("AdvanceMapWindow"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(800, 560);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        monitorplot::paintAdvanceMap(painter, QRectF(rect()), chart_.samples(), chart_.programmedCurves(),
+                                     windowTitle());
+    }
+
+private:
+    const StripChart& chart_;
+};
+
 }  // namespace
 
 StripChart::StripChart(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    advanceMapAction_ = new QAction(this);
+    advanceMapAction_->setObjectName(QStringLiteral("ActionAdvanceMap"));
+    connect(advanceMapAction_, &QAction::triggered, this, &StripChart::showAdvanceMap);
+    addAction(advanceMapAction_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     hide();
+}
+
+void StripChart::showAdvanceMap()
+{
+    if (!advanceMap_)
+        advanceMap_ = new AdvanceMapWindow(this, *this);
+    advanceMap_->setWindowTitle(text(kAdvanceMapTitle));
+    advanceMap_->update();
+    advanceMap_->show();
+    advanceMap_->raise();
 }
 
 void StripChart::follow(const monitorlog::LogImage* log, int position)
@@ -32,6 +81,9 @@ void StripChart::follow(const monitorlog::LogImage* log, int position)
         followedData_ = nullptr;
         followedRecords_ = -1;
         samples_.clear();
+        programmed_.clear();
+        if (advanceMap_)
+            advanceMap_->close();
         hide();
         return;
     }
@@ -49,9 +101,13 @@ void StripChart::follow(const monitorlog::LogImage* log, int position)
                 monitorRecords_.push_back(k);
         }
         samples_ = monitorlog::monitorSamples(*log);
+        programmed_ = monitorplot::programmedCurves(*log, samples_);
+        if (advanceMap_)
+            advanceMap_->update();
     }
     const std::string_view hint = kHint.pick();  // in the language of the moment
     setToolTip(QString::fromUtf8(hint.data(), qsizetype(hint.size())));
+    advanceMapAction_->setText(text(kAdvanceMapItem));
     if (position != position_ || !isVisible()) {
         position_ = position;
         update();

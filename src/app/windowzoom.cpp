@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/mainform.h"
+#include "app/referencecurve.h"
 #include "app/zoom.h"
 
 namespace app {
@@ -38,6 +39,7 @@ void TMainForm::createViewMenu()
     group->addAction(fit);
     connect(fit, &QAction::triggered, this, [this] { setZoom(0); });
     zoom_ = std::make_unique<ZoomController>(client, statusBar(), curveEditor);
+    referenceCurve = new ReferenceCurve(*this, *MenuView);
 }
 
 double TMainForm::zoom() const { return zoom_ ? zoom_->factor() : 1.0; }

@@ -7,6 +7,7 @@
 #include "app/parameterbinding.h"
 #include "lang/messagebox.h"
 #include "link/workflow.h"
+#include "link/workflowtexts.h"
 #include "storage/backups.h"
 #include "storage/settings.h"
 
@@ -29,6 +30,10 @@ public:
                      std::uint32_t backColour, int priority) override
     {
         form_.showMessage(slot, text, durationMs, fontColour, backColour, priority);
+        // A connection that failed points to the report for support.
+        if (devlink::texts::endsFailedConnection(text))
+            form_.device().setStatusText(0, QString::fromUtf8(devlink::texts::kReportPointer.pick().data(),
+                                                              qsizetype(devlink::texts::kReportPointer.pick().size())));
     }
     void refreshTitle() override { form_.refreshTitle(); }
     void setGauge(int percent, std::uint32_t colour, bool visible) override

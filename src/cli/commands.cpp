@@ -6,6 +6,8 @@
 #include "cli/link_commands.h"
 #include "cli/log_commands.h"
 #include "cli/notify_command.h"
+#include "cli/plot_command.h"
+#include "cli/report_command.h"
 #include "cli/storage_commands.h"
 #include "lang/langtext.h"
 #include "storage/inifile.h"
@@ -20,6 +22,7 @@ const std::vector<Command>& commands()
         {"show", "###print the settings of a parameter file (--json for machines)##die Einstellungen einer Parameterdatei ausgeben (--json für Programme)##vypsat nastavení souboru parametrů (--json pro programy)", runShow},
         {"convert", "###rewrite a parameter file in the current format##eine Parameterdatei im aktuellen Format neu schreiben##přepsat soubor parametrů v aktuálním formátu", runConvert},
         {"diff", "###list the settings in which two parameter files differ##die Einstellungen auflisten, in denen sich zwei Parameterdateien unterscheiden##vypsat nastavení, v nichž se dva soubory parametrů liší", runDiff},
+        {"plot", "###draw the advance curves of parameter files on one graph##die Vorzündungskurven von Parameterdateien in ein Diagramm zeichnen##vykreslit křivky předstihu souborů parametrů do jednoho grafu", runPlot},
         {"ports", "###list the serial ports and their devices##die seriellen Schnittstellen und ihre Geräte auflisten##vypsat sériové porty a jejich zařízení", runPorts},
         {"identify", "###search the ports until a unit answers and name it##die Schnittstellen absuchen, bis eine Einheit antwortet, und sie nennen##prohledat porty, dokud jednotka neodpoví, a pojmenovat ji", runIdentify},
         {"read", "###read the unit's settings into a parameter file##die Einstellungen der Einheit in eine Parameterdatei lesen##přečíst nastavení jednotky do souboru parametrů", runRead},
@@ -27,6 +30,7 @@ const std::vector<Command>& commands()
         {"program", "###program a parameter file into the unit##eine Parameterdatei in die Einheit programmieren##naprogramovat soubor parametrů do jednotky", runProgram},
         {"monitor", "###print the unit's live values (and record them to a monitor log)##die laufenden Werte der Einheit ausgeben (und in ein Monitorprotokoll aufzeichnen)##vypisovat živé hodnoty jednotky (a zaznamenat je do záznamu monitoru)", runMonitor},
         {"log", "###show, export as CSV or plot a recorded monitor log##ein aufgezeichnetes Monitorprotokoll anzeigen, als CSV exportieren oder zeichnen##zobrazit, exportovat do CSV nebo vykreslit zaznamenaný záznam monitoru", runLog},
+        {"report", "###write a report for support (ports, port map, last connection, error log, settings)##einen Bericht für den Support schreiben (Schnittstellen, Zuordnung, letzte Verbindung, Fehlerprotokoll, Einstellungen)##zapsat zprávu pro podporu (porty, mapa portů, poslední spojení, chybový záznam, nastavení)", runReport},
         {"notify-port", "###tell the running window that another program borrows or returns a port##dem laufenden Fenster melden, dass ein anderes Programm eine Schnittstelle leiht oder zurückgibt##oznámit běžícímu oknu, že jiný program si půjčuje nebo vrací port", runNotifyPort},
     };
     return list;

@@ -78,7 +78,7 @@ std::string noUnitMessage(devlink::CCOMCOM& link, int port, double timeout, cons
     }
     if (!lastMessage.empty())
         message += "; last: " + lastMessage;
-    return message;
+    return message + "; for support: tavrin report -o report.txt";
 }
 
 int runPorts(std::span<const std::string> args)

@@ -26,6 +26,7 @@ constexpr const char* kHelp =
     "Usage: tavrin log show FILE.ignlog\n"
     "       tavrin log csv FILE.ignlog [-o FILE.csv]\n"
     "       tavrin log plot FILE.ignlog -o FILE.png|FILE.svg|FILE.pdf [--size WIDTHxHEIGHT]\n"
+    "                       [--advance-map]\n"
     "A monitor log recorded by the window's player or by tavrin monitor --record:\n"
     "  show  the recording's date, unit, program version, duration and record counts\n"
     "  csv   one row per monitor record under a header row: time in seconds, rpm, advance,\n"
@@ -33,7 +34,10 @@ constexpr const char* kHelp =
     "        blocking, clutch master, start limiter, limiter, gear-shift light and the curve\n"
     "        in use; '.' as the decimal point; to standard output without -o\n"
     "  plot  engine speed and advance over time on two aligned axes, the supply voltage\n"
-    "        below, curve B and the limiters shaded (default size 1200x800 pixels)\n"
+    "        below, curve B and the limiters shaded (default size 1200x800 pixels);\n"
+    "        with --advance-map the measured advance against the measured engine speed\n"
+    "        as points (curve A and curve B in their own colours) over the curves the\n"
+    "        unit was programmed with, from the log's parameter record\n"
     "A damaged log is read as far as it is sound; where it stops is told on standard error\n"
     "and the log itself is never written to.\n"
     "Exit status: 0 done, 1 the log or the output cannot be read or written, 2 wrong\n"
@@ -48,6 +52,7 @@ int fail(const std::string& message, int code)
 struct LogArgs {
     std::string action, file, output;
     int width = 1200, height = 800;
+    bool advanceMap = false;
 };
 
 bool parse(std::span<const std::string> args, LogArgs& out, int& code)
@@ -66,7 +71,9 @@ bool parse(std::span<const std::string> args, LogArgs& out, int& code)
         const std::string& a = args[i];
         const bool output = a == "-o" && out.action != "show";
         const bool size = a == "--size" && out.action == "plot";
-        if (output || size) {
+        if (a == "--advance-map" && out.action == "plot") {
+            out.advanceMap = true;
+        } else if (output || size) {
             if (i + 1 >= args.size()) {
                 fail(a + " needs a value", kExitUsage);
                 return false;
@@ -215,7 +222,12 @@ int runLog(std::span<const std::string> args)
         return done;
     }
     std::string error;
-    if (!writeLogPlot(samples, plotTitle(options.file, log), options.output, options.width, options.height, error))
+    const bool written =
+        options.advanceMap
+            ? writeAdvanceMap(log, samples, plotTitle(options.file, log), options.output, options.width, options.height,
+                              error)
+            : writeLogPlot(samples, plotTitle(options.file, log), options.output, options.width, options.height, error);
+    if (!written)
         return fail(error, kExitFailed);
     return done;
 }

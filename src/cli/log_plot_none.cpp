@@ -11,4 +11,18 @@ bool writeLogPlot(const std::vector<monitorlog::MonitorSample>&, const std::stri
     return false;
 }
 
+bool writeAdvanceMap(const monitorlog::LogImage&, const std::vector<monitorlog::MonitorSample>&, const std::string&,
+                     const std::string&, int, int, std::string& error)
+{
+    error = "this build has no plotting (built without the Qt parts)";
+    return false;
+}
+
+bool writeCurvePlot(const std::vector<PlotFile>&, PlotCurves, const std::string&, const std::string&, int, int,
+                    std::string& error)
+{
+    error = "this build has no plotting (built without the Qt parts)";
+    return false;
+}
+
 }  // namespace cli

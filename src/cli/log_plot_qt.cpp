@@ -1,4 +1,4 @@
-// The plot file, painted with QPainter on the offscreen platform: PNG through QImage,
+// The plot files, painted with QPainter on the offscreen platform: PNG through QImage,
 // PDF through QPdfWriter, SVG through log_plot_svg, each into memory and then written in
 // one piece.
 
@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "monitorplot/curveplot.h"
 #include "monitorplot/monitorplot.h"
 #include "storage/atomicfile.h"
 
@@ -41,10 +42,9 @@ std::unique_ptr<QGuiApplication> guiApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-}  // namespace
-
-bool writeLogPlot(const std::vector<monitorlog::MonitorSample>& samples, const std::string& title,
-                  const std::string& output, int width, int height, std::string& error)
+// Paints into the file's format in memory, then writes the file in one piece.
+bool writePicture(const PaintPlot& paint, const std::string& title, const std::string& output, int width, int height,
+                  std::string& error)
 {
     const std::string ext = lowerExtension(output);
     if (ext != "png" && ext != "svg" && ext != "pdf") {
@@ -53,7 +53,6 @@ bool writeLogPlot(const std::vector<monitorlog::MonitorSample>& samples, const s
     }
     const auto app = guiApplication();
     const QString heading = QString::fromStdString(title);
-    const QRectF area(0, 0, width, height);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -62,7 +61,7 @@ bool writeLogPlot(const std::vector<monitorlog::MonitorSample>& samples, const s
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            monitorplot::paintLogPlot(painter, area, samples, heading);
+            paint(painter, QRectF(0, 0, width, height));
         }
         image.save(&buffer, "PNG");
     } else if (ext == "pdf") {
@@ -73,8 +72,8 @@ bool writeLogPlot(const std::vector<monitorlog::MonitorSample>& samples, const s
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(heading);
         QPainter painter(&pdf);
-        monitorplot::paintLogPlot(painter, QRectF(0, 0, pdf.width(), pdf.height()), samples, heading);
-    } else if (!paintSvgPlot(buffer, samples, heading, width, height, error)) {
+        paint(painter, QRectF(0, 0, pdf.width(), pdf.height()));
+    } else if (!paintSvgPlot(buffer, paint, heading, width, height, error)) {
         error = output + ": " + error;
         return false;
     }
@@ -88,6 +87,46 @@ bool writeLogPlot(const std::vector<monitorlog::MonitorSample>& samples, const s
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool writeLogPlot(const std::vector<monitorlog::MonitorSample>& samples, const std::string& title,
+                  const std::string& output, int width, int height, std::string& error)
+{
+    const QString heading = QString::fromStdString(title);
+    return writePicture([&](QPainter& p, const QRectF& area) { monitorplot::paintLogPlot(p, area, samples, heading); },
+                        title, output, width, height, error);
+}
+
+bool writeAdvanceMap(const monitorlog::LogImage& log, const std::vector<monitorlog::MonitorSample>& samples,
+                     const std::string& title, const std::string& output, int width, int height, std::string& error)
+{
+    const QString heading = QString::fromStdString(title);
+    const std::vector<monitorplot::SpeedCurve> programmed = monitorplot::programmedCurves(log, samples);
+    return writePicture(
+        [&](QPainter& p, const QRectF& area) { monitorplot::paintAdvanceMap(p, area, samples, programmed, heading); },
+        title, output, width, height, error);
+}
+
+bool writeCurvePlot(const std::vector<PlotFile>& files, PlotCurves which, const std::string& title,
+                    const std::string& output, int width, int height, std::string& error)
+{
+    std::vector<monitorplot::SpeedCurve> curves;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QString name = QString::fromStdString(files[i].name);
+        for (const int curve : {0, 1}) {
+            if ((curve == 0 && which == PlotCurves::B) || (curve == 1 && which == PlotCurves::A))
+                continue;
+            const QString label = which == PlotCurves::Both ? name + (curve ? QStringLiteral(" B") : QStringLiteral(" A"))
+                                                            : name;
+            curves.push_back(monitorplot::curveOfSet(files[i].set, curve, label));
+            curves.back().file = int(i);
+        }
+    }
+    const QString heading = QString::fromStdString(title);
+    return writePicture([&](QPainter& p, const QRectF& area) { monitorplot::paintCurvePlot(p, area, curves, heading); },
+                        title, output, width, height, error);
 }
 
 }  // namespace cli

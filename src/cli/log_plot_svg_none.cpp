@@ -5,8 +5,7 @@
 
 namespace cli {
 
-bool paintSvgPlot(QIODevice&, const std::vector<monitorlog::MonitorSample>&, const QString&, int, int,
-                  std::string& error)
+bool paintSvgPlot(QIODevice&, const PaintPlot&, const QString&, int, int, std::string& error)
 {
     error = "this build writes plots as .png or .pdf only (its Qt has no SVG module)";
     return false;

@@ -5,12 +5,10 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "monitorplot/monitorplot.h"
-
 namespace cli {
 
-bool paintSvgPlot(QIODevice& into, const std::vector<monitorlog::MonitorSample>& samples, const QString& heading,
-                  int width, int height, std::string&)
+bool paintSvgPlot(QIODevice& into, const PaintPlot& paint, const QString& heading, int width, int height,
+                  std::string&)
 {
     const QRectF area(0, 0, width, height);
     QSvgGenerator svg;
@@ -20,7 +18,7 @@ bool paintSvgPlot(QIODevice& into, const std::vector<monitorlog::MonitorSample>&
     svg.setResolution(96);
     svg.setTitle(heading);
     QPainter painter(&svg);
-    monitorplot::paintLogPlot(painter, area, samples, heading);
+    paint(painter, area);
     return true;
 }
 

@@ -216,6 +216,8 @@ const std::vector<TextRow>& ownCaptionTable()
         {"MenuDifferences", {"Show &differences", "&Unterschiede anzeigen", "Zobrazit &rozdíly"}},
         {"MenuReset", {"&Reset", "&Zurücksetzen", "&Resetovat"}},
         {"LabelReplay", {"Replay from a log", "Wiedergabe aus Protokoll", "Přehrávání záznamu"}},
+        {"MenuSupportReport",
+         {"Save a report for &support...", "Bericht für den &Support speichern...", "Uložit zprávu pro &podporu..."}},
     };
     return table;
 }

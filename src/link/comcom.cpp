@@ -153,6 +153,7 @@ bool CCOMCOM::startJob(std::uint32_t jobCode, int start, int length, int flags)
         readValid_[a] = 0;
     }
     retryLimit_ = (flags & kJobSingleAttempt) ? 1 : 3;
+    linkLog().beginTrace(jobCode == jobs::Monitor ? LinkLog::Trace::Monitor : LinkLog::Trace::Job);
     job_.store(jobCode, std::memory_order_release);
     notifyLink();
     return true;

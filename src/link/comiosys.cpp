@@ -384,7 +384,7 @@ void CCOMIOSYS::logLine(std::string_view text) { log_.message(jobLoops_.load(std
 
 void CCOMIOSYS::logf(const char* format, ...)
 {
-    if (!log_.attached())
+    if (!log_.active())
         return;
     char line[512];
     va_list args;

@@ -140,6 +140,7 @@ void CCOMSEARCH::searchStep()
     managePorts();
     if (!portsEnumerated() || connectedPort_.load(std::memory_order_acquire) != 0 || !searchEnabled_)
         return;
+    linkLog().beginTrace(LinkLog::Trace::Search);
     if (!reportedFound_) {
         logLine("COM found");
         reportedFound_ = true;

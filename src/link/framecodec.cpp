@@ -296,7 +296,7 @@ void send(FrameCodec& codec, CCOM& channel, LinkLog* log, std::uint32_t loops)
     }
     if (codec.txRemaining == 0 || channel.txLength.load(std::memory_order_acquire) != 0)
         return;
-    if (log && log->attached()) {
+    if (log && log->active()) {
         char line[48];
         std::snprintf(line, sizeof line, "...sent [0x%02x] (%u)", codec.txFrame[0],
                       static_cast<unsigned>(codec.txRemaining));

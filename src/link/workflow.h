@@ -171,6 +171,8 @@ public:
     bool savingProgram() const { return programDone_; }
     // A Program the unit's loss cut short waits for the unit's return to be checked.
     bool programInterrupted() const { return interruptedProgram_.has_value(); }
+    // Whether the running or last Program writes all bytes (false: program after change).
+    bool programAll() const { return programAll_; }
 
     // Test mode, owned by the caller's settings.
     bool testEnabled = false;

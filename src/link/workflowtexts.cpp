@@ -43,5 +43,18 @@ const lang::LangText kProgramUncheckable{
 const lang::LangText kVersionMismatch{
     "###Unmatched version of PC and Ignition programs!##Programm der Zündung ist nicht kompatibel mit dem Programm am "
     "PC!##Neshodné verze proramu v PC a zapalování!"};
+const lang::LangText kReportPointer{
+    "###Help > Save a report for support... writes what the maker's support needs to help##Hilfe > Bericht für den "
+    "Support speichern... schreibt, was der Support des Herstellers zum Helfen braucht##Nápověda > Uložit zprávu pro "
+    "podporu... zapíše, co podpora výrobce potřebuje, aby pomohla"};
+
+bool endsFailedConnection(const lang::LangText* text)
+{
+    for (const lang::LangText* failed : {&kCheckingError, &kReadError, &kVerifyError, &kResetError, &kUnitDisconnected,
+                                         &kProgramInterrupted, &kProgramInterruptedSaving, &kProgramNotKept})
+        if (text == failed)
+            return true;
+    return false;
+}
 
 }  // namespace devlink::texts

@@ -31,4 +31,9 @@ extern const lang::LangText kProgramNotKept;
 extern const lang::LangText kProgramUncheckable;
 extern const lang::LangText kVersionMismatch;
 
+// Where to turn when a connection failed: the report for support.
+extern const lang::LangText kReportPointer;
+// Whether `text` is one of the messages that end a failed connection.
+bool endsFailedConnection(const lang::LangText* text);
+
 }  // namespace devlink::texts

@@ -4,6 +4,7 @@
 
 #include "lang/langtext.h"
 #include "params/presets.h"
+#include "params/ranges.h"
 
 namespace params {
 namespace {
@@ -13,10 +14,12 @@ void clampAt(ParameterSet& set, int index, int low, int high)
     set[index] = std::uint8_t(std::clamp<int>(set[index], low, high));
 }
 
-void clampRange(ParameterSet& set, int first, int count, int low, int high)
+void clampAt(ParameterSet& set, int index, const SettingRange& range) { clampAt(set, index, range.low, range.high); }
+
+void clampRange(ParameterSet& set, int first, int count, const SettingRange& range)
 {
     for (int i = first; i < first + count; ++i)
-        clampAt(set, i, low, high);
+        clampAt(set, i, range);
 }
 
 // Point i of a speed table lies within 3 + i .. 236 + i and the points strictly increase.
@@ -63,33 +66,33 @@ void applyPresetDefaults(ParameterSet& set)
 {
     const Preset* preset = presetForCode(set[idx::Bike]);
     auto both = [&set](CurvePair pair, int value) { set[pair.a] = set[pair.b] = std::uint8_t(value); };
-    both({idx::PointsA, idx::PointsB}, 15);
-    set[idx::BaseAdvance] = std::uint8_t(preset ? preset->defaultBaseAdvance : 10);
-    both({idx::StartLimiterA, idx::StartLimiterB}, 100);
-    both({idx::HardLimiterA, idx::HardLimiterB}, 150);
-    set[idx::IgnitionsPerRev] = 1;
-    both({idx::PilotLightA, idx::PilotLightB}, 120);
-    both({idx::ClutchTimeA, idx::ClutchTimeB}, 20);
-    both({idx::ClutchPauseA, idx::ClutchPauseB}, 5);
-    set[idx::Input1] = 1;
-    set[idx::Input2] = 3;
-    set[idx::NoReading] = 0;
-    set[idx::TachoPulses] = 1;
-    set[idx::TachoCorrection] = 100;
-    set[idx::PilotLightReversed] = 0;
+    both({idx::PointsA, idx::PointsB}, range::CurvePoints.defaultValue);
+    set[idx::BaseAdvance] = std::uint8_t(preset ? preset->defaultBaseAdvance : range::BaseAdvance.defaultValue);
+    both({idx::StartLimiterA, idx::StartLimiterB}, range::StartLimiter.defaultValue);
+    both({idx::HardLimiterA, idx::HardLimiterB}, range::HardLimiter.defaultValue);
+    set[idx::IgnitionsPerRev] = std::uint8_t(range::IgnitionsPerRev.defaultValue);
+    both({idx::PilotLightA, idx::PilotLightB}, range::PilotLight.defaultValue);
+    both({idx::ClutchTimeA, idx::ClutchTimeB}, range::ClutchTime.defaultValue);
+    both({idx::ClutchPauseA, idx::ClutchPauseB}, range::ClutchPause.defaultValue);
+    set[idx::Input1] = std::uint8_t(range::Input.defaultValue);
+    set[idx::Input2] = std::uint8_t(range::kInput2Default);
+    set[idx::NoReading] = std::uint8_t(range::Flag.defaultValue);
+    set[idx::TachoPulses] = std::uint8_t(range::TachoPulses.defaultValue);
+    set[idx::TachoCorrection] = std::uint8_t(range::TachoCorrection.defaultValue);
+    set[idx::PilotLightReversed] = std::uint8_t(range::Flag.defaultValue);
     set[idx::CurveMode] = ModeA;
-    set[idx::PilotLightPwm] = 10;
-    both({idx::SoftLimiterA, idx::SoftLimiterB}, 85);
-    set[idx::SparkBeforeLobe] = 0;
-    set[idx::StartAdvancePercent] = 0;
-    set[idx::FourStroke] = 0;
-    set[idx::SyncPolarity] = 0;
+    set[idx::PilotLightPwm] = std::uint8_t(range::PilotLightPwm.defaultValue);
+    both({idx::SoftLimiterA, idx::SoftLimiterB}, range::SoftLimiter.defaultValue);
+    set[idx::SparkBeforeLobe] = std::uint8_t(range::Flag.defaultValue);
+    set[idx::StartAdvancePercent] = std::uint8_t(range::StartAdvancePercent.defaultValue);
+    set[idx::FourStroke] = std::uint8_t(range::Flag.defaultValue);
+    set[idx::SyncPolarity] = std::uint8_t(range::Flag.defaultValue);
     for (int i = 0; i < kCurvePoints; ++i) {
         set[idx::SpeedA + i] = set[idx::SpeedB + i] = std::uint8_t(10 * (i + 1));
-        set[idx::AdvanceA + i] = 10;
-        set[idx::AdvanceB + i] = 4;
+        set[idx::AdvanceA + i] = std::uint8_t(range::Advance.defaultValue);
+        set[idx::AdvanceB + i] = std::uint8_t(range::kAdvanceDefaultB);
     }
-    set[idx::TestSpeed] = 50;
+    set[idx::TestSpeed] = std::uint8_t(range::TestSpeed.defaultValue);
     applyPresetPolarity(set);
 }
 
@@ -112,35 +115,35 @@ void copyCurveAToB(ParameterSet& set)
 void normalize(ParameterSet& set)
 {
     // 1
-    clampAt(set, idx::CurveMode, 0, 3);
-    clampAt(set, idx::PointsA, 2, 15);
-    clampAt(set, idx::PointsB, 2, 15);
+    clampAt(set, idx::CurveMode, range::CurveMode);
+    clampAt(set, idx::PointsA, range::CurvePoints);
+    clampAt(set, idx::PointsB, range::CurvePoints);
     // 2
     fillUnusedAdvances(set, idx::PointsA, idx::AdvanceA);
     fillUnusedAdvances(set, idx::PointsB, idx::AdvanceB);
     // 3
-    clampAt(set, idx::BaseAdvance, 0, 40);
-    for (int i : {idx::StartLimiterA, idx::StartLimiterB, idx::SoftLimiterA, idx::SoftLimiterB})
-        clampAt(set, i, 9, 250);
-    clampRange(set, idx::HardLimiterA, 2, 10, 250);
-    clampRange(set, idx::PilotLightA, 2, 1, 250);
-    clampRange(set, idx::ClutchTimeA, 2, 0, 250);
-    clampRange(set, idx::ClutchPauseA, 2, 0, 100);
+    clampAt(set, idx::BaseAdvance, range::BaseAdvance);
+    clampRange(set, idx::StartLimiterA, 2, range::StartLimiter);
+    clampRange(set, idx::SoftLimiterA, 2, range::SoftLimiter);
+    clampRange(set, idx::HardLimiterA, 2, range::HardLimiter);
+    clampRange(set, idx::PilotLightA, 2, range::PilotLight);
+    clampRange(set, idx::ClutchTimeA, 2, range::ClutchTime);
+    clampRange(set, idx::ClutchPauseA, 2, range::ClutchPause);
     // 4
     normalizeSpeedTable(set, idx::SpeedA);
     normalizeSpeedTable(set, idx::SpeedB);
     // 5
-    clampRange(set, idx::AdvanceA, 2 * kCurvePoints, 0, 60);
-    clampAt(set, idx::IgnitionsPerRev, 0, 3);
-    clampRange(set, idx::Input1, 2, 0, 4);
-    clampAt(set, idx::NoReading, 0, 1);
+    clampRange(set, idx::AdvanceA, 2 * kCurvePoints, range::Advance);
+    clampAt(set, idx::IgnitionsPerRev, range::IgnitionsPerRev);
+    clampRange(set, idx::Input1, 2, range::Input);
+    clampAt(set, idx::NoReading, range::Flag);
     // 6
-    if (set[idx::TachoPulses] > 6 && set[idx::TachoPulses] != kTachoPickup)
-        set[idx::TachoPulses] = 1;
+    if (set[idx::TachoPulses] > range::TachoPulses.high && set[idx::TachoPulses] != kTachoPickup)
+        set[idx::TachoPulses] = std::uint8_t(range::TachoPulses.defaultValue);
     // 7
-    clampAt(set, idx::TachoCorrection, 40, 160);
-    clampAt(set, idx::PilotLightReversed, 0, 1);
-    clampAt(set, idx::PilotLightPwm, 1, 10);
+    clampAt(set, idx::TachoCorrection, range::TachoCorrection);
+    clampAt(set, idx::PilotLightReversed, range::Flag);
+    clampAt(set, idx::PilotLightPwm, range::PilotLightPwm);
     // 8
     set[idx::StartLimiterA] = std::min(set[idx::StartLimiterA], set[idx::HardLimiterA]);
     set[idx::StartLimiterB] = std::min(set[idx::StartLimiterB], set[idx::HardLimiterB]);

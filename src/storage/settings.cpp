@@ -90,6 +90,8 @@ void readSettings(const IniFile& ini, Settings& settings, std::span<const Screen
     settings.newInstall = ini.readInteger(section, "NEWINSTAL", 1) != 0;
     settings.monitorPlayer = ini.readInteger(section, "MONITORPLAYER", 0) != 0;
     settings.zoom = ini.readInteger(section, "Zoom", 0);
+    settings.referenceCurve = ini.readInteger(section, "ReferenceCurve", 0);
+    settings.referenceFile = readPath(ini, "ReferenceFile", "");
 
     std::vector<std::string> entries;
     for (int n = 0; n < FileHistory::kMaxEntries; ++n) {
@@ -117,6 +119,8 @@ void writeSettings(IniFile& ini, const Settings& settings)
     ini.writeInteger(section, "NEWINSTAL", settings.newInstall ? 1 : 0);
     ini.writeInteger(section, "MONITORPLAYER", settings.monitorPlayer ? 1 : 0);
     ini.writeInteger(section, "Zoom", settings.zoom);
+    ini.writeInteger(section, "ReferenceCurve", settings.referenceCurve);
+    ini.writeString(section, "ReferenceFile", encodePath(settings.referenceFile));
     const int count = settings.history.count();
     for (int n = 0; n < FileHistory::kMaxEntries; ++n) {
         // Keys beyond the count go, or a removed entry would come back at the next start.

@@ -67,6 +67,8 @@ struct Settings {
     bool newInstall = true;      // until a set came from a unit or a file was opened
     bool monitorPlayer = false;  // monitor-player group shown
     int zoom = 0;                // the window's zoom in percent; 0: the zoom that fits the screen
+    int referenceCurve = 0;      // the curve editor's reference: 0 none, 1 unit, 2 file, 3 other curve, 4 a file of its own
+    std::string referenceFile;   // that file of its own
     FileHistory history;
 };
 

@@ -20,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "app/supportreport.h"
 #include "cli/notify_command.h"
 #include "link/linktestsupport.h"
 #include "curveeditor/widget/tab.h"
@@ -348,6 +349,9 @@ TEST_F(DeviceTest, AProgramCutWhileSavingSaysSoInTheUsersLanguageAndTheReturnTel
     ASSERT_TRUE(tickUntil([&] { return !w.workflow->connected(); }, 600));
     EXPECT_TRUE(resultShows("Programmieren: abgebrochen - die Zündung wurde beim Speichern getrennt"))
         << findControl<QLabel>(w, "LabelResult")->text().toStdString();
+    // The status bar points to the report for support, in the user's language.
+    EXPECT_TRUE(statusPanel(w, 0)->text().startsWith("Hilfe > Bericht für den Support speichern..."))
+        << statusPanel(w, 0)->text().toStdString();
     tickUntil([] { return false; }, 60);  // the failure stays until the unit is back
     EXPECT_TRUE(resultShows("Programmieren: abgebrochen - die Zündung wurde beim Speichern getrennt"))
         << findControl<QLabel>(w, "LabelResult")->text().toStdString();
@@ -530,3 +534,36 @@ TEST_F(DeviceTest, NotificationsAreTakenUnderAConnectionFlood)
 }
 
 }  // namespace
+
+// Help > "Save a report for support..." writes the report off the window's thread: the
+// connected unit, its port-map entry, the remembered unit and the link log's lines of the
+// search and the check.
+TEST_F(DeviceTest, TheSupportReportTellsTheConnectionTheWindowSaw)
+{
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    startUnit(unitMemory());
+    TMainForm& w = open();
+    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_NE(findControl<QAction>(w, "MenuSupportReport"), nullptr);
+    const auto file = dir / "report.txt";
+    app::saveSupportReportTo(w, QString::fromStdString(file.string()));
+    for (int i = 0; i < 1000 && boxes.boxes.empty(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("report.txt"), std::string::npos) << boxes.boxes[0].text;
+    std::string text;
+    ASSERT_TRUE(storage::readWholeFile(file, 1 << 20, text));
+    EXPECT_LE(text.size(), report::kReportLimit);
+    EXPECT_NE(text.find("Toolkit: Qt 6"), std::string::npos);
+    EXPECT_NE(text.find("TAVRIN-X v109 on COM5, connected now"), std::string::npos) << text;
+    EXPECT_NE(text.find("COM5 -> "), std::string::npos) << text;
+    EXPECT_NE(text.find("== Remembered unit ==\nCOM5, protocol"), std::string::npos) << text;
+    const std::size_t search = text.find("== Link log: the last port search ==");
+    ASSERT_NE(search, std::string::npos);
+    EXPECT_NE(text.find("Open Port COM5", search), std::string::npos) << text;
+    const std::size_t job = text.find("== Link log: the last job ==");
+    ASSERT_NE(job, std::string::npos);
+    EXPECT_NE(text.find("]TX ", job), std::string::npos) << text;
+}

@@ -141,3 +141,56 @@ TEST_F(StripChartWindowTest, ClickingTheChartSeeksThePlayer)
     playButton(w, 3)->click();
     EXPECT_FALSE(strip->isVisibleTo(findControl<QGroupBox>(w, "GroupBoxPlayer")));
 }
+
+// The advance map of the replayed log: its context-menu item in the language of the
+// moment, the window with the programmed curve from the log's parameter record.
+TEST(StripChart, OffersTheAdvanceMapOfTheLog)
+{
+    monitorlog::Recorder recorder;
+    recorder.start({}, 0);
+    recorder.add(monitorlog::Status, monitorlog::statusPayload(0, ""), 0);
+    params::ParameterSet set;
+    params::applyPresetDefaults(set);
+    set[params::idx::AdvanceA + 3] = 25;
+    recorder.add(monitorlog::Parameters, std::vector<std::uint8_t>(set.bytes.begin(), set.bytes.end()), 0);
+    recorder.markInitialRecords();
+    std::vector<std::uint8_t> m(50, 0);
+    m[1] = std::uint8_t(4000 & 0xFF);
+    m[2] = std::uint8_t(4000 >> 8);
+    m[31] = 100 + 25;
+    m[42] = 1;
+    m[44] = 1;
+    recorder.add(monitorlog::Monitor, m, 200);
+    monitorlog::LogImage log;
+    ASSERT_EQ(monitorlog::parseLog(recorder.fileBytes(), log), monitorlog::ReadError::None);
+
+    QWidget owner;
+    StripChart chart(&owner);
+    lang::setCurrentLanguage(lang::German);
+    chart.follow(&log, 1);
+    ASSERT_TRUE(chart.contextMenuPolicy() == Qt::ActionsContextMenu && chart.actions().contains(chart.advanceMapAction()));
+    EXPECT_EQ(chart.advanceMapAction()->text(), QString::fromUtf8("Vorzündungskennfeld..."));
+    lang::setCurrentLanguage(lang::English);
+    chart.follow(&log, 1);
+    EXPECT_EQ(chart.advanceMapAction()->text(), "Advance map...");
+    ASSERT_EQ(chart.programmedCurves().size(), 1u);
+    EXPECT_EQ(chart.programmedCurves()[0].advance[3], 25);
+    EXPECT_EQ(chart.programmedCurves()[0].rpm[3], 4000);
+
+    chart.advanceMapAction()->trigger();
+    ASSERT_NE(chart.advanceMapWindow(), nullptr);
+    EXPECT_TRUE(chart.advanceMapWindow()->isVisible());
+    const QImage image = chart.advanceMapWindow()->grab().toImage();
+    if (const QString shots = qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR"); !shots.isEmpty())
+        image.save(shots + QStringLiteral("/advance-map-window.png"));
+    int curveA = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            curveA += c.red() > c.blue() + 80 && c.red() > c.green() + 40;
+        }
+    EXPECT_GT(curveA, 300) << "the programmed line and the measured point of curve A";
+    chart.follow(nullptr, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chart.advanceMapWindow(), nullptr) << "closed with the log";
+}

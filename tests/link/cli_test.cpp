@@ -365,3 +365,40 @@ TEST(DeviceCommands, NoUnitGivesExitTwoAndOneLine)
     EXPECT_EQ(run(tavrin + " verify " + (dir / "missing.ign").string()).status, 1);
     EXPECT_EQ(run(tavrin + " monitor --count 0").status, 2);
 }
+
+// The report for support, as a user whose unit sits on a port-map COM number writes it:
+// the port and its target, the unit it remembered and the search's own link-log lines.
+TEST_F(Programs, ReportShowsThePortItsTargetTheRememberedUnitAndTheSearch)
+{
+    startUnit("IGN50");
+    const std::string target = std::filesystem::read_symlink(comLink()).string();
+    const auto file = dir / "report.txt";
+    const Result r = run(env() + "HOME=" + dir.path().string() + " " TAVRIN_PROGRAM " report --port 7 --timeout 30 -o " +
+                         file.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(file);
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    EXPECT_LE(text.size(), 256u * 1024);
+    EXPECT_NE(text.find("COM7  " + target + "  present, from the port map"), std::string::npos) << text;
+    EXPECT_NE(text.find("COM7 -> " + target + "  (present)"), std::string::npos) << text;
+    EXPECT_NE(text.find("== Remembered unit ==\nCOM7, protocol IGN50"), std::string::npos) << text;
+    EXPECT_NE(text.find("TAVRIN-X v109 on COM7, protocol IGN50"), std::string::npos) << text;
+    const std::size_t search = text.find("== Link log: the last port search ==");
+    ASSERT_NE(search, std::string::npos);
+    EXPECT_NE(text.find("Open Port COM7", search), std::string::npos) << text;
+    EXPECT_NE(text.find("]TX ", search), std::string::npos) << text;
+    EXPECT_EQ(text.find("no job", search), std::string::npos) << text;  // the unit's check is the last job
+    EXPECT_EQ(text.find(dir.path().string()), std::string::npos);  // the home folder is "~"
+    EXPECT_NE(text.find("~/Korvelan/Tavrin/109"), std::string::npos);
+
+    // Standard output without -o; its usage and a wrong argument as the other commands have them.
+    const Result shown = run(env() + TAVRIN_PROGRAM " report --timeout 0");
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.output.find("== Serial ports =="), std::string::npos) << shown.output;
+    EXPECT_EQ(run(TAVRIN_PROGRAM " report --help").status, 0);
+    EXPECT_EQ(run(TAVRIN_PROGRAM " report --port 0").status, 2);
+    EXPECT_EQ(run(TAVRIN_PROGRAM " report -o").status, 2);
+    EXPECT_EQ(run(env() + TAVRIN_PROGRAM " report --timeout 0 -o " + (dir / "no/such/folder/r.txt").string()).status, 1);
+}

@@ -240,3 +240,51 @@ TEST_F(LinkFixture, UnpluggedAdapterEndsTheJobAndThePortIsFoundAgain)
     ASSERT_TRUE(connect()) << logText();
     EXPECT_EQ(run([&] { return link->startRead(0, 100); }), JobStatus::Done);
 }
+
+// The unit's side channel follows every write frame as it is carried out, and a unit
+// started again on the same state file still holds what was programmed into it.
+TEST_F(LinkFixture, TheStateFileFollowsTheWritesAndTheUnitKeepsItsMemoryOverARestart)
+{
+    sim::SimOptions options;
+    options.stateFile = dir / "unit.state";
+    startUnit(options);
+    const std::optional<sim::UnitState> initial = sim::readUnitState(options.stateFile);
+    ASSERT_TRUE(initial) << "written at start";
+    EXPECT_EQ(initial->protocol, "IGN50");
+    EXPECT_EQ(initial->identity, 109);
+    EXPECT_EQ(initial->memory, unit->parameters());
+    EXPECT_EQ(initial->writeFrames, 0);
+    startLink();
+    ASSERT_TRUE(connect()) << logText();
+    auto changed = unit->parameters();
+    changed[3] = 17;
+    changed[99] = 0x5A;
+    const double before = sim::monotonicSeconds();
+    ASSERT_EQ(run([&] { return link->startWrite(changed); }), JobStatus::Done) << logText();
+    const double after = sim::monotonicSeconds();
+    const std::optional<sim::UnitState> written = sim::readUnitState(options.stateFile);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->memory, changed);
+    EXPECT_EQ(written->writeFrames, 2) << "two blocks of 50";
+    ASSERT_EQ(written->writes.size(), 2u);
+    EXPECT_EQ(written->writes[0].address, 0u);
+    EXPECT_EQ(written->writes[1].address, 50u);
+    for (const sim::WriteRecord& w : written->writes) {
+        EXPECT_EQ(w.length, 50u);
+        EXPECT_GE(w.time, before);
+        EXPECT_LE(w.time, after);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
+
+    link.reset();
+    unit.reset();
+    options.unit.protocol = ProtocolWcom;
+    startUnit(options);
+    EXPECT_EQ(unit->parameters(), changed) << "the unit keeps its memory";
+    const std::optional<sim::UnitState> again = sim::readUnitState(options.stateFile);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->protocol, "WCOM");
+    EXPECT_EQ(again->writeFrames, 2);
+    EXPECT_EQ(again->writes.size(), 2u);
+}

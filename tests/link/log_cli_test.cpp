@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QImage>
 
 #include "monitorlog/logformat.h"
+#include "monitorlog/logtable.h"
+#include "monitorplot/curveplot.h"
 #include "params/parameterset.h"
 #include "storage/parameterfile.h"
 #include "support/filebytes.h"
@@ -150,6 +155,47 @@ TEST_F(LogPrograms, ProgrammedCurveIsRecordedExportedAndPlotted)
     }
     EXPECT_EQ(run(tavrin() + " log plot " + log.string() + " -o " + (dir / "ride.gif").string()).status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "ride.gif"));
+}
+
+// The advance map of a ride of the simulated engine, which fires by its programmed
+// curve: every measured point lies on the programmed line of the picture.
+TEST_F(LogPrograms, AdvanceMapPointsLieOnTheProgrammedCurve)
+{
+    ASSERT_TRUE(storage::writeParameterFile(dir / "curve.ign", programmedSet()));
+    startUnit({"--protocol", "IGN50", "--params", (dir / "curve.ign").string()});
+    const auto log = dir / "ride.ignlog";
+    Result r = run(tavrin() + " monitor --record " + log.string() + " --seconds 9 --port 7 --timeout 30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto png = dir / "map.png";
+    r = run(tavrin() + " log plot " + log.string() + " --advance-map -o " + png.string() + " --size 800x600");
+    ASSERT_EQ(r.status, 0);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(png.string())));
+    ASSERT_EQ(image.size(), QSize(800, 600));
+
+    monitorlog::LogImage recorded;
+    ASSERT_EQ(monitorlog::parseLog(fileBytes(log), recorded), monitorlog::ReadError::None);
+    const auto samples = monitorlog::monitorSamples(recorded);
+    const auto curves = monitorplot::programmedCurves(recorded, samples);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].curve, 'A');
+    EXPECT_EQ(curves[0].rpm, (std::vector<int>{1000, 3000, 5000, 7000}));
+    EXPECT_EQ(curves[0].advance, (std::vector<int>{0, 10, 20, 30}));
+    const auto points = monitorplot::advanceMapPoints(samples);
+    ASSERT_GE(points.size(), 20u);
+    const auto scale = monitorplot::advanceMapScale(QRectF(0, 0, 800, 600), points, curves);
+    const double degree = scale.y(0) - scale.y(1);
+    std::set<int> thousands;
+    for (const monitorplot::MapPoint& m : points) {
+        // The programmed line at the point's speed: 5 degrees a 1 000 rpm from 1 000 to 7 000 rpm.
+        const double line = std::clamp((m.rpm - 1000) / 200.0, 0.0, 30.0);
+        const double distance = std::abs(scale.y(m.advance) - scale.y(line));
+        EXPECT_LE(distance, 1.5 * degree) << m.rpm << " rpm, " << m.advance << " degrees";
+        thousands.insert(m.rpm / 1000);
+        const QColor c = image.pixelColor(int(std::lround(scale.x(m.rpm))), int(std::lround(scale.y(m.advance))));
+        EXPECT_GT(c.red(), c.blue() + 60) << "a curve A point is drawn there: " << m.rpm << " rpm";
+    }
+    EXPECT_GE(thousands.size(), 4u) << "the ride went through the speeds";
 }
 
 // Whatever the unit's connection check reads, a recorded log starts with the unit's

@@ -9,6 +9,7 @@
 #include "curveeditor/views/frame.h"
 #include "curveeditor/views/graph2d.h"
 #include "curveeditor/views/primitives.h"
+#include "curveeditor/views/reference.h"
 #include "curveeditor/views/table.h"
 
 namespace curveeditor::views {
@@ -165,7 +166,11 @@ struct GraphPainter {
     void curves()
     {
         p.setRenderHint(QPainter::Antialiasing, true);
-        referenceCurve();
+        // A reference the owner chose takes the place of the built-in one.
+        if (v.reference.shown())
+            PaintReferenceCurve(p, m, v);
+        else
+            referenceCurve();
         for (int q = 0; q < g.curveCount && q < 30; ++q) {
             if (q == g.currentCurve)
                 continue;
@@ -295,6 +300,7 @@ void PaintGraph2D(QPainter& p, const TabModel& m, TabView& v)
     painter.points();
     painter.hoverMark();
     painter.rubberBand();
+    PaintReferenceLegend(p, m, v);
 }
 
 }  // namespace curveeditor::views

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "curveeditor/views/primitives.h"
+#include "curveeditor/views/reference.h"
 #include "curveeditor/views/table.h"
 #include "lang/langtext.h"
 
@@ -521,6 +522,7 @@ void PaintTable(QPainter& p, QImage& image, const TabModel& m, TabView& v)
     painter.outline();
     painter.dragTarget();
     painter.texts();
+    PaintReferenceMarks(p, m, v);
     painter.counts();
     painter.spinButtons();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "curveeditor/comparison.h"
 #include "curveeditor/hitmap.h"
 
 namespace curveeditor::views {
@@ -150,6 +151,19 @@ struct CheckGridState {
     int areaBottom(int j) const { return j == rows ? plotBottom() : boundaryY[std::size_t(j)]; }
 };
 
+// A curve the 2D graph draws under the edited one and the table compares the edited
+// values with (row 0 against the horizontal axis); no points: none. The owner names it
+// in the language of the moment.
+struct ReferenceCurveView {
+    std::string name;
+    CurvePoints points;
+    bool shown() const { return !points.empty(); }
+    bool operator==(const ReferenceCurveView& other) const
+    {
+        return name == other.name && points.speeds == other.points.speeds && points.advances == other.points.advances;
+    }
+};
+
 struct TabView {
     int width = 500, height = 200;
     int pixelsPerInch = 96;
@@ -172,6 +186,7 @@ struct TabView {
     CheckGridState checkGrid;
     std::array<int, 1500> preview{};  // the value table with the interpolation block filled in
     std::array<int, 50> previewHeaders{};  // X or Y values with a block of those headers filled in
+    ReferenceCurveView reference;
 };
 
 }  // namespace curveeditor::views

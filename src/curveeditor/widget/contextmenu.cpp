@@ -3,6 +3,7 @@
 // structural edits or set a view option.
 
 #include <QAction>
+#include <QWhatsThis>
 
 #include "curveeditor/clipboardtext.h"
 #include "curveeditor/views/frame.h"
@@ -278,6 +279,14 @@ void TTab::AddViewItems(QMenu& menu)
 void TTab::ShowMenu(QPoint at)
 {
     BuildMenu(at.x(), at.y());
+    // The owner's help on the control, as the other controls of its window offer it.
+    if (!whatsThis().isEmpty()) {
+        if (!menu_->isEmpty())
+            menu_->addSeparator();
+        const QPoint global = mapToGlobal((QPointF(at) * zoom_).toPoint());
+        addItem(*menu_, text("###What's This?##Direkthilfe##Co je toto?"),
+                [this, global] { QWhatsThis::showText(global, whatsThis(), this); });
+    }
     if (!menu_->isEmpty())
         menu_->popup(mapToGlobal((QPointF(at) * zoom_).toPoint()));
 }

@@ -19,6 +19,7 @@
 #include "curveeditor/views/graph2d.h"
 #include "curveeditor/views/graph3d.h"
 #include "curveeditor/views/primitives.h"
+#include "curveeditor/views/reference.h"
 #include "curveeditor/views/table.h"
 #include "lang/langtext.h"
 
@@ -562,6 +563,8 @@ void TTab::UpdateHint()
     if (hint.empty() && (model.options & OptionCheckGrid) && OverStyleBox(pointerX, pointerY))
         hint = lang::translated("###Proporcional / nonproporcional view####Proporcionální / neproporcionální zobrazení");
     if (hint.empty())
+        hint = ReferenceHint();
+    if (hint.empty())
         hint = hoverText;
     const QString text = views::qtext(hint);
     if (toolTip() != text)
@@ -579,6 +582,24 @@ void TTab::UpdateHint()
         shape = Qt::CrossCursor;
     if (cursor().shape() != shape)
         setCursor(shape);
+}
+
+std::string TTab::ReferenceHint() const
+{
+    if (!view.reference.shown())
+        return {};
+    int col = -2, row = -2;
+    const bool overCell = inTable && HitTest(view.table.visible, pointerX, pointerY, col, row) && row == 0 && col >= 0;
+    const bool overPoint = inGraph && view.graph.hovered >= 0 && view.graph.hovered < MaxCols;  // curve 0
+    if (!overCell && !overPoint)
+        return {};
+    if (!overCell)
+        col = view.graph.hovered;
+    const std::vector<PointComparison> points = views::CompareWithReference(model, view);
+    if (col >= int(points.size()))
+        return {};
+    const std::string tip = ComparisonTip(points[std::size_t(col)], view.reference.name);
+    return inGraph && !hoverText.empty() ? hoverText + "\n" + tip : tip;
 }
 
 void TTab::RunButton(int index) { RunCommand(index, view.buttons[std::size_t(index)].down); }

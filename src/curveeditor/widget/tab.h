@@ -117,6 +117,9 @@ private:
     // Redoes what the model's dirty bits ask for and renders.
     void Refresh();
     void UpdateHint();
+    // The tooltip of a value under the pointer while a reference is shown: the
+    // reference's value at its speed; empty elsewhere.
+    std::string ReferenceHint() const;
     void SetModifiers(Qt::KeyboardModifiers modifiers);
     QPoint TrackPointer(const QMouseEvent* event);
     bool ButtonVisible(const views::TButton& b) const;
