@@ -87,14 +87,13 @@ void ReferenceCurve::choose(int choice)
 bool ReferenceCurve::loadOwnFile(const QString& path, bool tell)
 {
     params::ParameterSet set;
-    params::applyPresetDefaults(set);
-    const storage::ReadResult read = storage::readParameterFile(util::pathFromText(path.toStdString()), set, false);
+    params::applyPresetDefaults(set);  // a set of its own: over the defaults, as the command line loads
+    const storage::ReadResult read = storage::loadParameterSet(util::pathFromText(path.toStdString()), set, false);
     if (!read.accepted()) {
         if (tell)
             lang::showError(text(kNotReadMessage).toStdString() + "\n" + path.toStdString());
         return false;
     }
-    params::normalize(set);
     ownSet_ = set;
     ownPath_ = path;
     return true;

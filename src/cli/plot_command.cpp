@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/log_plot.h"
+#include "cli/parameterload.h"
 #include "storage/parameterfile.h"
 #include "util/pathtext.h"
 
@@ -102,8 +103,9 @@ int runPlot(std::span<const std::string> args)
             return fail(options.output + ": is one of the parameter files; it is never written to", kExitUsage);
         PlotFile file;
         file.name = util::pathFromText(path).filename().string();
-        params::applyPresetDefaults(file.set);
-        const storage::ReadResult read = storage::readParameterFile(util::pathFromText(path), file.set, false);
+        const LoadedFile loaded = loadOverDefaults(path);
+        file.set = loaded.set;
+        const storage::ReadResult& read = loaded.result;
         if (!read.accepted())
             return fail(path + (read.notRegularFile ? ": is not a regular file; nothing was read"
                                                     : ": cannot be read as a parameter file"),
@@ -111,7 +113,6 @@ int runPlot(std::span<const std::string> args)
         if (!read.missingSettings.empty())
             std::fprintf(stderr, "tavrin plot: warning: %s: the file lacks the settings %s (drawn with default values)\n",
                          path.c_str(), storage::missingSettingsList(read).c_str());
-        params::normalize(file.set);
         files.push_back(std::move(file));
     }
     std::string title;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "storage/parameterfile.h"
+#include "support/filebytes.h"
 #include "support/tempdir.h"
 
 #ifndef TAVRIN_PROGRAM_HAS_WINDOW
@@ -18,12 +19,6 @@
 #endif
 
 namespace {
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The width and height of a PNG from its header chunk.
 std::pair<int, int> pngSize(const std::string& bytes)
@@ -75,28 +70,28 @@ TEST_F(Plot, DrawsThePngInTheAskedSize)
 {
     writeTune("stock.ign", 8, 30);
     writeTune("race.ign", 12, 38);
-    ASSERT_EQ(run("stock.ign race.ign -o tunes.png --size 640x480"), 0) << readAll(dir / "err");
-    EXPECT_EQ(pngSize(readAll(dir / "tunes.png")), std::make_pair(640, 480));
-    ASSERT_EQ(run("stock.ign -o one.png"), 0) << readAll(dir / "err");
-    EXPECT_EQ(pngSize(readAll(dir / "one.png")), std::make_pair(1200, 800)) << "the default size";
-    ASSERT_EQ(run("stock.ign -o one.pdf --curve B"), 0) << readAll(dir / "err");
-    EXPECT_EQ(readAll(dir / "one.pdf").substr(0, 5), "%PDF-");
+    ASSERT_EQ(run("stock.ign race.ign -o tunes.png --size 640x480"), 0) << fileBytes(dir / "err");
+    EXPECT_EQ(pngSize(fileBytes(dir / "tunes.png")), std::make_pair(640, 480));
+    ASSERT_EQ(run("stock.ign -o one.png"), 0) << fileBytes(dir / "err");
+    EXPECT_EQ(pngSize(fileBytes(dir / "one.png")), std::make_pair(1200, 800)) << "the default size";
+    ASSERT_EQ(run("stock.ign -o one.pdf --curve B"), 0) << fileBytes(dir / "err");
+    EXPECT_EQ(fileBytes(dir / "one.pdf").substr(0, 5), "%PDF-");
 }
 
 TEST_F(Plot, TheSvgNamesEachFileBesideItsCurve)
 {
     writeTune("stock.ign", 8, 30);
     writeTune("race.ign", 12, 38);
-    ASSERT_EQ(run("stock.ign race.ign -o tunes.svg --curve both"), 0) << readAll(dir / "err");
-    const std::string svg = readAll(dir / "tunes.svg");
+    ASSERT_EQ(run("stock.ign race.ign -o tunes.svg --curve both"), 0) << fileBytes(dir / "err");
+    const std::string svg = fileBytes(dir / "tunes.svg");
     for (const char* name : {"stock.ign A", "stock.ign B", "race.ign A", "race.ign B"})
         EXPECT_NE(svg.find(name), std::string::npos) << name;
     // Each file's curves and legend line in its own colour.
     for (const char* colour : {"stroke=\"#0072b2\"", "stroke=\"#d55e00\""})
         EXPECT_NE(svg.find(colour), std::string::npos) << colour;
     ASSERT_EQ(run("stock.ign -o a.svg"), 0);
-    EXPECT_NE(readAll(dir / "a.svg").find("stock.ign"), std::string::npos);
-    EXPECT_EQ(readAll(dir / "a.svg").find("#d55e00"), std::string::npos) << "one file, one colour";
+    EXPECT_NE(fileBytes(dir / "a.svg").find("stock.ign"), std::string::npos);
+    EXPECT_EQ(fileBytes(dir / "a.svg").find("#d55e00"), std::string::npos) << "one file, one colour";
 }
 
 TEST_F(Plot, WrongArgumentsAndUnreadableFilesWriteNoPicture)
@@ -120,11 +115,11 @@ TEST_F(Plot, WrongArgumentsAndUnreadableFilesWriteNoPicture)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.status) << c.args;
-        EXPECT_NE(readAll(dir / "err").find(c.message), std::string::npos) << c.args << ": " << readAll(dir / "err");
+        EXPECT_NE(fileBytes(dir / "err").find(c.message), std::string::npos) << c.args << ": " << fileBytes(dir / "err");
         EXPECT_FALSE(std::filesystem::exists(dir / "out.png")) << c.args;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.gif")) << c.args;
     }
-    EXPECT_EQ(readAll(dir / "stock.ign").find("no keywords"), std::string::npos) << "the file is untouched";
+    EXPECT_EQ(fileBytes(dir / "stock.ign").find("no keywords"), std::string::npos) << "the file is untouched";
 }
 
 }  // namespace
