@@ -1,7 +1,7 @@
 # Where `cmake --install` puts the program and its desktop integration (the Debian package,
 # debian/, installs the same): the window program, the simulated unit (for workshops and
 # developers), the desktop entry, icons, AppStream metainfo, the file types, the manual
-# pages and the shell completion.
+# pages, the shell completion and the user guide.
 
 include(GNUInstallDirs)
 
@@ -32,3 +32,6 @@ endforeach()
 # The manual pages; the Debian package (debian/) compresses them and adds the changelog
 # and the copyright.
 install(FILES ${_linux}/tavrin.1 ${_linux}/tavrin-unit-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The user guide the window shows on F1 (it looks in ../share/tavrin/guide beside bin).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/guide/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrin/guide)

@@ -95,6 +95,7 @@ Section "Uninstall"
   ; data stays, with the user's files.
   RMDir /r "$INSTDIR\plugins"
   RMDir /r "$INSTDIR\translations"
+  RMDir /r "$INSTDIR\guide"
   Delete "$INSTDIR\*.exe"
   Delete "$INSTDIR\*.dll"
   Delete "$INSTDIR\qt.conf"

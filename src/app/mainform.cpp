@@ -24,6 +24,7 @@
 #include "app/filepanel.h"
 #include "app/playerpanel.h"
 #include "app/parameterbinding.h"
+#include "app/referencecurve.h"
 #include "app/settinghelpview.h"
 #include "app/differencesdialog.h"
 #include "app/workflowview.h"
@@ -398,6 +399,8 @@ void TMainForm::applyLanguageTexts()
             }
         }
     applySettingHelp(*this, language);
+    if (referenceCurve)
+        referenceCurve->refreshMenu();
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // (language, the undo and redo items of the parameter binding, the monitor player's visibility, the advance steps).
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include "app/devicepanel.h"
 #include "app/filepanel.h"
+#include "app/helpwindow.h"
 #include "app/playerpanel.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
@@ -43,6 +45,7 @@ void TMainForm::createMenus()
 
     MenuHelp = menu(bar, "MenuHelp", "&Help");
     MenuContens = item(MenuHelp, "MenuContens", "&Contens", QKeySequence(Qt::Key_F1));
+    QAction* manualsWeb = item(MenuHelp, "MenuManualsWeb", "Manuals on the &web...");
     MenuHelp->addAction(createWhatsThisAction(*this));
     QAction* supportReport = item(MenuHelp, "MenuSupportReport", "Save a report for support...");
     connect(supportReport, &QAction::triggered, this, [this] { saveSupportReport(*this); });
@@ -51,6 +54,8 @@ void TMainForm::createMenus()
     connect(MenuAdvancePlus, &QAction::triggered, this, [this] { MenuAdvanceClick(1); });
     connect(MenuAdvanceMinus, &QAction::triggered, this, [this] { MenuAdvanceClick(-1); });
     connect(MenuContens, &QAction::triggered, this, &TMainForm::MenuContensClick);
+    connect(manualsWeb, &QAction::triggered, this,
+            [this] { openWebAddress(*this, manualsUrl(lang::currentLanguage()).toString()); });
     connect(MenuAbout, &QAction::triggered, this, &TMainForm::MenuAboutClick);
     connect(MenuEnglish, &QAction::triggered, this, [this] { setLanguage(lang::English); });
     connect(MenuGerman, &QAction::triggered, this, [this] { setLanguage(lang::German); });
@@ -100,6 +105,7 @@ QUrl manualsUrl(int language)
                                                  : QStringLiteral("/en/stahnout/manuals")));
 }
 
-void TMainForm::MenuContensClick() { openWebAddress(*this, manualsUrl(lang::currentLanguage()).toString()); }
+// The user guide, offline, at the chapter of the control that has the focus.
+void TMainForm::MenuContensClick() { showHelp(*this, lang::currentLanguage(), QApplication::focusWidget()); }
 
 }  // namespace app

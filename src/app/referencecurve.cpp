@@ -180,11 +180,7 @@ void ReferenceCurve::refresh()
     // Only the curve sheets compare with a curve.
     if (editor->model.current != form_.state.currentCurve)
         next = {};
-    if (next == editor->view.reference)
-        return;
-    editor->view.reference = std::move(next);
-    editor->model.dirty |= curveeditor::DirtyRepaint;
-    editor->Render();
+    editor->SetReference(std::move(next));
 }
 
 void ReferenceCurve::refreshMenu()

@@ -45,9 +45,10 @@ public:
     QMenu* menu() const { return menu_; }
     // Why a choice cannot be shown now; empty when it can.
     QString unavailableReason(int choice);
+    // The submenu's texts in the window's language, each item enabled as it can be shown.
+    void refreshMenu();
 
 private:
-    void refreshMenu();
     bool loadOwnFile(const QString& path, bool tell);
 
     TMainForm& form_;

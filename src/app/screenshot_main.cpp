@@ -1,5 +1,5 @@
-// tavrin-screenshot FILE.png [--lang 0|1|2] [--about]: renders the main window as it opens
-// (or its About window) to a PNG.
+// tavrin-screenshot FILE.png [--lang 0|1|2] [--about] [--widget NAME]: renders the main
+// window as it opens (or its About window, or one of its parts by name) to a PNG.
 
 #include <QApplication>
 #include <QMenuBar>
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.front().startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: tavrin-screenshot FILE.png [--lang 0|1|2] [--about]\n");
+        std::fprintf(stderr, "usage: tavrin-screenshot FILE.png [--lang 0|1|2] [--about] [--widget NAME]\n");
         return 2;
     }
     app::StartOptions options;
@@ -36,7 +36,17 @@ int main(int argc, char** argv)
         about.show();
         QApplication::processEvents();
     }
-    const QPixmap image = showAbout ? about.grab() : window.grab();
+    QWidget* shown = showAbout ? static_cast<QWidget*>(&about) : &window;
+    const int widgetAt = int(args.indexOf(QStringLiteral("--widget")));
+    if (widgetAt >= 0) {
+        shown = widgetAt + 1 < args.size() ? window.findChild<QWidget*>(args[widgetAt + 1]) : nullptr;
+        if (!shown) {
+            std::fprintf(stderr, "tavrin-screenshot: the window has no part named %s\n",
+                         widgetAt + 1 < args.size() ? qPrintable(args[widgetAt + 1]) : "");
+            return 2;
+        }
+    }
+    const QPixmap image = shown->grab();
     if (!image.save(args.front())) {
         std::fprintf(stderr, "tavrin-screenshot: cannot write %s\n", qPrintable(args.front()));
         return 1;

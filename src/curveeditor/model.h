@@ -189,6 +189,9 @@ public:
     int baseValue = 0;    // shown units of Z
     int limitValue1 = 0;  // limiter speed, shown units of X
     int limitValue2 = 0;  // start limiter speed
+    // Values of a reference curve shown beside the sheet: the value axis reaches them too
+    // (min > max: none).
+    int referenceMin = 1, referenceMax = 0;
     LiveInputs live;
     int liveFlags = 0;  // bit 0 curve in use; bits 4, 5 load axis of curve 0 / 1 is "IAP"
     std::uint8_t liveInvalid = 0;  // bit 1 no "TP", bit 2 no "IAP"

@@ -152,6 +152,10 @@ void TabModel::ValueSpan(int& min, int& max, int& step, int& first) const
             }
         }
     }
+    if (referenceMin <= referenceMax) {
+        widenTo(min, max, referenceMin);
+        widenTo(min, max, referenceMax);
+    }
     step = transposed(*sheet) ? columnStep : rowStep;
     first = transposed(*sheet) ? firstColumnMax : firstRowMax;
 }

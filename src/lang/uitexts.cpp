@@ -214,6 +214,7 @@ const std::vector<TextRow>& ownCaptionTable()
         {"MenuView", {"&View", "&Ansicht", "&Zobrazení"}},
         {"MenuZoomFit", {"&Fit to screen", "&An Bildschirm anpassen", "&Přizpůsobit obrazovce"}},
         {"MenuDifferences", {"Show &differences", "&Unterschiede anzeigen", "Zobrazit &rozdíly"}},
+        {"MenuManualsWeb", {"Manuals on the &web...", "Anleitungen im &Internet...", "Návody na &webu..."}},
         {"MenuReset", {"&Reset", "&Zurücksetzen", "&Resetovat"}},
         {"LabelReplay", {"Replay from a log", "Wiedergabe aus Protokoll", "Přehrávání záznamu"}},
         {"MenuSupportReport",

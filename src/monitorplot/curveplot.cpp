@@ -87,7 +87,9 @@ void grid(QPainter& p, const SpeedScale& s)
         p.drawLine(QPointF(x, s.plot.top()), QPointF(x, s.plot.bottom()));
         p.setPen(Qt::black);
         const QString label = QString::number(qint64(std::lround(r)));
-        p.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2, s.plot.bottom() + metrics.ascent() + 4), label);
+        const double w = metrics.horizontalAdvance(label);
+        // The last label stays inside the picture.
+        p.drawText(QPointF(std::min(x - w / 2, s.plot.right() + 14 - w), s.plot.bottom() + metrics.ascent() + 4), label);
     }
     const double advanceStep = niceStep(s.maxAdvance - s.minAdvance, 8);
     for (double a = s.minAdvance; a <= s.maxAdvance + 1e-6; a += advanceStep) {

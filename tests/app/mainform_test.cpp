@@ -185,7 +185,7 @@ TEST_F(WindowTest, TitleNamesTheFileOnlyWhileTheSetEqualsIt)
 
 namespace {
 
-TEST_F(WindowTest, HelpOpensTheManualsPageOfTheLanguage)
+TEST_F(WindowTest, ManualsItemOpensTheManualsPageOfTheLanguage)
 {
     TMainForm& w = open();
     QUrl opened;
@@ -193,15 +193,15 @@ TEST_F(WindowTest, HelpOpensTheManualsPageOfTheLanguage)
         opened = url;
         return true;
     };
-    findControl<QAction>(w, "MenuContens")->trigger();
+    findControl<QAction>(w, "MenuManualsWeb")->trigger();
     EXPECT_TRUE(opened.toString().endsWith("/en/stahnout/manuals"));
     findControl<QAction>(w, "MenuCzech")->trigger();
-    findControl<QAction>(w, "MenuContens")->trigger();
+    findControl<QAction>(w, "MenuManualsWeb")->trigger();
     EXPECT_TRUE(opened.toString().endsWith("/cz/stahnout/manuals"));
     EXPECT_TRUE(boxes.boxes.empty());
 
     w.openUrl = [](const QUrl&) { return false; };
-    findControl<QAction>(w, "MenuContens")->trigger();
+    findControl<QAction>(w, "MenuManualsWeb")->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.starts_with("Chyba při otevírání www odkazu https://"));
     EXPECT_TRUE(boxes.boxes[0].text.ends_with("/cz/stahnout/manuals !"));

@@ -8,6 +8,7 @@
 
 #include "app/devicepanel.h"
 #include "app/referencecurve.h"
+#include "curveeditor/views/graph2d.h"
 #include "curveeditor/views/reference.h"
 #include "curveeditor/widget/tab.h"
 #include "storage/parameterfile.h"
@@ -141,6 +142,8 @@ TEST_F(ReferenceCurveTest, AnyFileIsReadWithoutLoadingItAndABadOneChangesNothing
     ASSERT_TRUE(editor().view.reference.shown());
     EXPECT_EQ(editor().view.reference.name, "friend.ign");
     EXPECT_EQ(editor().view.reference.points.speeds, (std::vector<int>{20, 40, 60}));
+    const auto& g = editor().view.graph;
+    EXPECT_GE(curveeditor::views::GraphY(g, editor().model, 24, 0), g.plotTop()) << "the value axis reaches it";
     EXPECT_EQ(w.state.params.bytes, before.bytes) << "compared, not loaded";
     EXPECT_TRUE(w.currentFileName.isEmpty());
     // 10 degrees at 1 000 .. 15 000 rpm against 12 .. 24 from 2 000 to 6 000 rpm: the

@@ -82,7 +82,7 @@ void Driver::addActions()
     add("undo", 4, &Driver::undoRun);
     add("redo", 3, &Driver::redoRun);
     add("undo then redo", 3, &Driver::undoRedoCheck);
-    add("device command", 12, &Driver::deviceCommand);
+    add("device command", 14, &Driver::deviceCommand);
     add("wait for the workflow", 6, &Driver::waitIdle);
     add("open a file", 4, &Driver::openFile);
     add("save a file", 4, &Driver::saveFile);
@@ -95,7 +95,7 @@ void Driver::addActions()
     add("unplug", 3, &Driver::unplug);
     add("plug in", 4, &Driver::plug);
     add("port map entry", 1, &Driver::removePortEntry);
-    add("another unit", 1, &Driver::swapUnit);
+    add("another unit", 2, &Driver::swapUnit);
     add("faulty line", 3, &Driver::faultyUnit);
     add("unit of another kind", 1, &Driver::otherUnit);
     add("settings cannot be written", 1, &Driver::unwritableSettings);
@@ -462,9 +462,11 @@ std::string Driver::differences(Draw& d)
         if (d.chance(50) && tree->topLevelItemCount() > 0) {
             QTreeWidgetItem* item = tree->topLevelItem(d.below(tree->topLevelItemCount()));
             tree->setCurrentItem(item);
+            // Taking rebuilds the list: the item is gone after the click.
+            const std::string setting = words(item->text(0));
             if (form->takeOneButton()->isEnabled()) {
                 form->takeOneButton()->click();
-                return "take the unit's value of " + words(item->text(0));
+                return "take the unit's value of " + setting;
             }
             return "take one (disabled)";
         }

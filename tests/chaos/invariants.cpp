@@ -154,13 +154,13 @@ std::vector<std::pair<std::string, std::string>> Driver::problems()
     const bool editing = w.binding().filling();
     if (!editing) {
         w.binding().readControls();
-        if (w.state.params.bytes != held.bytes) {
-            std::array<bool, 100> all;
-            all.fill(true);
+        // Two check boxes have no handler of their own: the set takes them at the next
+        // commit, so until then they may show a change the set does not have yet.
+        const std::string diff = differing(held, w.state.params.bytes,
+                                           allBut({params::idx::SparkBeforeLobe, params::idx::FourStroke}));
+        if (!diff.empty())
             out.push_back({"3 the set is normalised and shown",
-                           "the controls show another set (PC = held, unit = controls): " +
-                               differing(held, w.state.params.bytes, all)});
-        }
+                           "the controls show another set (PC = held, unit = controls): " + diff});
         w.state.params = held;
     }
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "curveeditor/curvesheets.h"
@@ -582,6 +583,19 @@ void TTab::UpdateHint()
         shape = Qt::CrossCursor;
     if (cursor().shape() != shape)
         setCursor(shape);
+}
+
+void TTab::SetReference(views::ReferenceCurveView reference)
+{
+    if (reference == view.reference)
+        return;
+    view.reference = std::move(reference);
+    const std::vector<int>& values = view.reference.points.advances;
+    const bool shown = view.reference.shown();
+    model.referenceMin = shown ? *std::min_element(values.begin(), values.end()) : 1;
+    model.referenceMax = shown ? *std::max_element(values.begin(), values.end()) : 0;
+    model.dirty |= DirtyRelayout | DirtyRepaint;
+    Render();
 }
 
 std::string TTab::ReferenceHint() const

@@ -46,6 +46,9 @@ public:
     int inputOn = 1;
     std::string hoverText;  // status text of the hovered graph item (language already chosen)
 
+    // Shows `reference` beside the curve (none: no points); the value axis reaches it.
+    void SetReference(views::ReferenceCurveView reference);
+
     // One timer tick of the owning window.
     void Tick();
     // Margins, buttons and table geometry; run after the sheets or the language changed.
