@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/mainform.h"
+#include "link/portmap.h"
 #include "curveeditor/widget/tab.h"
 
 namespace {
@@ -37,7 +38,7 @@ app::TMainForm& benchWindow()
         options.startTimer = false;
         options.settingsFolder = QString::fromStdString((folder / "settings").string());
         options.testFlagsPath = QString::fromStdString((folder / "test_dorvik.txt").string());
-        options.deviceFolders = devlink::DeviceFolders{folder / "ports", folder / "dev", folder / "sys", false};
+        options.deviceFolders = std::make_shared<const devlink::DeviceFolders>(devlink::DeviceFolders{folder / "ports", folder / "dev", folder / "sys", false});
         window = std::make_unique<app::TMainForm>(options);
         window->FormCreate();
         window->show();

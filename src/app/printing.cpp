@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "app/controls.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
 #include "curveeditor/widget/tab.h"
@@ -224,7 +225,7 @@ void TMainForm::printSettings()
     QPrinter printer(QPrinter::HighResolution);
     // The window is wider than tall: landscape uses more of the page.
     printer.setPageOrientation(client->width() > client->height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const bool chosen = choosePrinter ? choosePrinter(printer) : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
+    const bool chosen = hooks.choosePrinter ? hooks.choosePrinter(printer) : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
     if (!chosen)
         return;
     binding_->focusRest();

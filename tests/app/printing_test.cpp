@@ -76,7 +76,7 @@ TEST_F(PrintTest, ClassCodesFollowTheControls)
 TEST_F(PrintTest, CancelledPrinterChoiceChangesNothing)
 {
     auto& w = open();
-    w.choosePrinter = [](QPrinter&) { return false; };
+    w.hooks.choosePrinter = [](QPrinter&) { return false; };
     findControl<QAction>(w, "MenuPrint")->trigger();
     EXPECT_FALSE(findControl<QGroupBox>(w, "GroupBoxToolBar")->isHidden());
     EXPECT_EQ(w.printChanges.count(), 0);
@@ -91,7 +91,7 @@ TEST_F(PrintTest, PrintsTheWindowOnWhiteScaledToAPdfPage)
     const lang::LangText message{"###Failed##Fehler##Chyba"};
     w.showMessage(2, &message, 5000, 0x000000, 0x0000FF, 1);
     const QString pdf = QString::fromStdString((dir / "settings.pdf").string());
-    w.choosePrinter = [&pdf](QPrinter& printer) {
+    w.hooks.choosePrinter = [&pdf](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
