@@ -29,6 +29,7 @@
 #include "app/zoom.h"
 #include "app/controls.h"
 #include "app/portmessagefilter.h"
+#include "app/printing.h"
 #include "link/comcom.h"
 #include "link/identity.h"
 #include "link/rememberedunit.h"

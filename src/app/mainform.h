@@ -21,7 +21,6 @@
 #include "monitorlog/logsession.h"
 #include "params/parameterstate.h"
 #include "storage/settings.h"
-#include "util/pointerlist.h"
 
 class QAction;
 class QDialog;
@@ -55,6 +54,8 @@ class UpdateDownloader;
 }
 
 namespace app {
+
+struct CPrintObj;
 
 // The manuals page of the maker's web server for `language` (the server's address comes
 // from TAVRIN_WEB_BASE).
@@ -184,7 +185,7 @@ public:
     // --- printing ---
     void preparePrint(QWidget* container);
     void restorePrint();
-    util::CLISTOBJ printChanges{50, 50};  // CPrintObj entries; empty outside printing
+    std::vector<CPrintObj> printChanges;  // what printing changed, undone after it; empty outside printing
 
     // --- the window's frame (the parts place their controls in it) ---
     QWidget* client = nullptr;  // the design-size area inside the scroll area

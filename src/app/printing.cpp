@@ -46,7 +46,7 @@ void setPrintRendering(curveeditor::TTab* tab, bool on)
 
 void record(TMainForm& form, int kind, int action, QColor oldColour, QWidget* control)
 {
-    form.printChanges.insert(new CPrintObj(kind, action, oldColour, control));
+    form.printChanges.push_back({kind, action, oldColour, control});
 }
 
 void hideForPrint(TMainForm& form, int kind, QWidget* control, const QColor& face)
@@ -192,8 +192,8 @@ void TMainForm::restorePrint()
 {
     setWindowColour(client, buttonFace());
     setWindowColour(statusBar(), buttonFace());
-    for (int i = 0; i < printChanges.count(); ++i) {
-        auto* entry = static_cast<CPrintObj*>(printChanges.objectAt(i));
+    for (const CPrintObj& change : printChanges) {
+        const CPrintObj* entry = &change;
         switch (entry->kind) {
         case PrintFixed:
         case PrintUpDown:
@@ -217,7 +217,7 @@ void TMainForm::restorePrint()
             break;
         }
     }
-    printChanges.deleteAll();
+    printChanges.clear();
 }
 
 void TMainForm::printSettings()

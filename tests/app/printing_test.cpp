@@ -41,10 +41,10 @@ TEST_F(PrintTest, PrintLookHidesOperatingElementsAndRestoreUndoesEverything)
     EXPECT_FALSE(findControl<QLabel>(w, "LabelRpm")->autoFillBackground()) << "a grey label becomes transparent";
     EXPECT_TRUE(findControl<QLabel>(w, "LabelResult")->autoFillBackground()) << "a label with its own colour keeps it";
     EXPECT_EQ(windowColour(findControl<QLabel>(w, "LabelResult")), resultBack);
-    EXPECT_GT(w.printChanges.count(), 0);
+    EXPECT_FALSE(w.printChanges.empty());
 
     w.restorePrint();
-    EXPECT_EQ(w.printChanges.count(), 0);
+    EXPECT_TRUE(w.printChanges.empty());
     EXPECT_FALSE(findControl<QGroupBox>(w, "GroupBoxToolBar")->isHidden());
     EXPECT_FALSE(findControl<QCheckBox>(w, "CheckBoxProgHned")->isHidden());
     EXPECT_FALSE(findControl<app::UpDown>(w, "UpDownBaseAdv")->isHidden());
@@ -79,7 +79,7 @@ TEST_F(PrintTest, CancelledPrinterChoiceChangesNothing)
     w.hooks.choosePrinter = [](QPrinter&) { return false; };
     findControl<QAction>(w, "MenuPrint")->trigger();
     EXPECT_FALSE(findControl<QGroupBox>(w, "GroupBoxToolBar")->isHidden());
-    EXPECT_EQ(w.printChanges.count(), 0);
+    EXPECT_TRUE(w.printChanges.empty());
 }
 
 TEST_F(PrintTest, PrintsTheWindowOnWhiteScaledToAPdfPage)
@@ -97,7 +97,7 @@ TEST_F(PrintTest, PrintsTheWindowOnWhiteScaledToAPdfPage)
         return true;
     };
     findControl<QToolButton>(w, "SpeedButtonPrint")->click();
-    EXPECT_EQ(w.printChanges.count(), 0);
+    EXPECT_TRUE(w.printChanges.empty());
     EXPECT_FALSE(findControl<QGroupBox>(w, "GroupBoxToolBar")->isHidden());
 
     const QString prefix = QString::fromStdString((dir / "page").string());
