@@ -15,6 +15,7 @@
 
 #include "app/mainform.h"
 #include "app/supportreport.h"
+#include "link/portmap.h"
 #include "curveeditor/widget/tab.h"
 
 namespace {
@@ -38,7 +39,7 @@ app::TMainForm& benchWindow()
         options.startTimer = false;
         options.settingsFolder = QString::fromStdString((folder / "settings").string());
         options.testFlagsPath = QString::fromStdString((folder / "test_dorvik.txt").string());
-        options.deviceFolders = devlink::DeviceFolders{folder / "ports", folder / "dev", folder / "sys", false};
+        options.deviceFolders = std::make_shared<const devlink::DeviceFolders>(devlink::DeviceFolders{folder / "ports", folder / "dev", folder / "sys", false});
         window = std::make_unique<app::TMainForm>(options);
         window->FormCreate();
         window->show();

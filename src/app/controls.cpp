@@ -170,7 +170,6 @@ Gauge::Gauge(QWidget* parent) : QProgressBar(parent)
 
 void Gauge::setBarColour(const QColor& colour)
 {
-    colour_ = colour;
     setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #808080; background: white; }"
                                  "QProgressBar::chunk { background: %1; }")
                       .arg(colour.name()));

@@ -84,10 +84,6 @@ class Gauge : public QProgressBar {
 public:
     explicit Gauge(QWidget* parent);
     void setBarColour(const QColor& colour);
-    QColor barColour() const { return colour_; }
-
-private:
-    QColor colour_;
 };
 
 // Sets a label's text; a label placed without a width then takes the width of its text.

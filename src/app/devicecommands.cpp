@@ -13,6 +13,8 @@
 #include "app/devicepanel.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
+#include "app/portmessagefilter.h"
+#include "link/workflow.h"
 #include "app/notifylistener.h"
 #include "app/workflowview.h"
 #include "lang/messagebox.h"

@@ -14,6 +14,7 @@
 #include "app/devicepanel.h"
 #include "app/filepanel.h"
 #include "app/playerpanel.h"
+#include "link/workflow.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
 #include "app/workflowview.h"
@@ -72,7 +73,7 @@ QString defaultDialog(QWidget* parent, bool save, const QString& start)
 
 void TMainForm::connectFileCommands()
 {
-    fileDialog = [this](bool save, const QString& start) {
+    hooks.fileDialog = [this](bool save, const QString& start) {
         QString path = defaultDialog(this, save, start);
         if (save && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".ign");  // the default extension
@@ -172,7 +173,7 @@ void TMainForm::openCommand(bool fromProgramFolder)
 {
     if (fromProgramFolder)
         dialogFileName = defaultFilePath;
-    const QString path = fileDialog(false, dialogStart());
+    const QString path = hooks.fileDialog(false, dialogStart());
     if (path.isEmpty())
         return;
     if (storage::endNewInstallation(settings))
@@ -186,7 +187,7 @@ void TMainForm::saveCommand(bool toProgramFolder)
         return;
     if (toProgramFolder)
         dialogFileName = defaultFilePath;
-    const QString path = fileDialog(true, dialogStart());
+    const QString path = hooks.fileDialog(true, dialogStart());
     if (path.isEmpty())
         return;
     FileWindow window(*this);

@@ -29,6 +29,14 @@
 #include "app/differencesdialog.h"
 #include "app/workflowview.h"
 #include "app/zoom.h"
+#include "app/controls.h"
+#include "app/portmessagefilter.h"
+#include "app/printing.h"
+#include "link/comcom.h"
+#include "link/identity.h"
+#include "link/rememberedunit.h"
+#include "link/workflow.h"
+#include "update/downloader.h"
 #include "lang/langtext.h"
 #include "params/presets.h"
 #include "util/buildstamp.h"
@@ -49,10 +57,10 @@ QString defaultTestFlagsPath()
 
 int TMainForm::msClock() { return g_msClock; }
 
-TMainForm::TMainForm(StartOptions options, QWidget* parent) : QMainWindow(parent), options_(std::move(options))
+TMainForm::TMainForm(StartOptions options, QWidget* parent) : QMainWindow(parent), updateDownloader_(std::make_unique<update::UpdateDownloader>()), options_(std::move(options))
 {
     setObjectName(QStringLiteral("MainForm"));
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    hooks.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     device_ = std::make_unique<DevicePanel>(*this);
     file_ = std::make_unique<FilePanel>();
     binding_ = std::make_unique<ParameterBinding>(state, texts);

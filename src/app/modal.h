@@ -10,7 +10,7 @@ namespace app {
 
 inline int showModal(TMainForm& form, QDialog& dialog)
 {
-    return form.runModal ? form.runModal(dialog) : dialog.exec();
+    return form.hooks.runModal ? form.hooks.runModal(dialog) : dialog.exec();
 }
 
 // Opens a web address in the browser; only http and https addresses are opened. Any

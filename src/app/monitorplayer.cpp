@@ -18,6 +18,7 @@
 #include "app/devicepanel.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
+#include "link/workflow.h"
 #include "app/playerpanel.h"
 #include "curveeditor/widget/tab.h"
 #include "lang/langtext.h"
@@ -44,7 +45,7 @@ QString defaultLogDialog(QWidget* parent, bool save, const QString& start)
 
 void TMainForm::connectMonitorLog()
 {
-    logFileDialog = [this](bool save, const QString& start) { return defaultLogDialog(this, save, start); };
+    hooks.logFileDialog = [this](bool save, const QString& start) { return defaultLogDialog(this, save, start); };
     player_->connectCommands({
         .button = [this](int index) { logButton(index); },
         .seek = [this](int position) { monitorLog.scrollChanged(position); },
@@ -128,7 +129,7 @@ void TMainForm::recordView()
 
 // Log time stamps are real milliseconds (the tick clock counts 50 for every 55 ms tick),
 // so that a replay keeps the recorded pace.
-std::uint32_t TMainForm::processClock() { return processClockSource(); }
+std::uint32_t TMainForm::processClock() { return hooks.processClock(); }
 
 std::uint32_t steadyMilliseconds()
 {
@@ -138,7 +139,7 @@ std::uint32_t steadyMilliseconds()
 
 std::filesystem::path TMainForm::chooseLogFile(bool save)
 {
-    const QString path = logFileDialog(save, QString::fromStdString(monitorLog.fileName().string()));
+    const QString path = hooks.logFileDialog(save, QString::fromStdString(monitorLog.fileName().string()));
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 

@@ -36,7 +36,6 @@ public:
     // another window answers there, the path is something else, or the socket cannot be
     // made.
     bool listen(const std::string& path, std::string& error);
-    int clientCount() const { return int(clients_.size()); }
 
 private:
     struct Client {

@@ -42,7 +42,16 @@ const std::array<lang::LangText, 3>& polarityTexts()
 const QString kUnknownCurve = QStringLiteral("A/B ?");
 const QString kPickup = QStringLiteral("pickup");
 
-bool inputIs(const ParameterSet& set, int function)
+// What a multifunction input does: its byte holds the chosen position in its list.
+enum InputFunction : std::uint8_t {
+    InputOff = 0,
+    InputKillSwitch = 1,  // input 2: blocking
+    InputClutchMaster = 2,
+    InputCurveB = 3,
+    InputStartLimiter = 4,
+};
+
+bool inputIs(const ParameterSet& set, InputFunction function)
 {
     return set[idx::Input1] == function || set[idx::Input2] == function;
 }
@@ -412,7 +421,7 @@ void ParameterBinding::refreshControlStates()
 {
     const ParameterSet& p = state.params;
     const bool known = state.currentCurve >= 0;
-    const bool startLimiter = inputIs(p, 4);
+    const bool startLimiter = inputIs(p, InputStartLimiter);
     hooks_.curveStateShown(known, startLimiter);
     LabelUnknownAB->setVisible(!known);
     for (const NumericBinding& b : numeric_) {
@@ -423,7 +432,7 @@ void ParameterBinding::refreshControlStates()
         if (!known && b.edit != EditSoftLimiter)
             b.edit->setText(kUnknownCurve);
     }
-    const bool clutch = inputIs(p, 2);
+    const bool clutch = inputIs(p, InputClutchMaster);
     if (known) {
         setEnabledShown(EditOmez1, UpDownOmez1, LabelOmez1, startLimiter);
         setEnabledShown(EditClutch1, UpDownClutch1, LabelClutch1, clutch);

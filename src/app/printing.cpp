@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "app/controls.h"
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
 #include "curveeditor/widget/tab.h"
@@ -45,7 +46,7 @@ void setPrintRendering(curveeditor::TTab* tab, bool on)
 
 void record(TMainForm& form, int kind, int action, QColor oldColour, QWidget* control)
 {
-    form.printChanges.insert(new CPrintObj(kind, action, oldColour, control));
+    form.printChanges.push_back({kind, action, oldColour, control});
 }
 
 void hideForPrint(TMainForm& form, int kind, QWidget* control, const QColor& face)
@@ -191,8 +192,8 @@ void TMainForm::restorePrint()
 {
     setWindowColour(client, buttonFace());
     setWindowColour(statusBar(), buttonFace());
-    for (int i = 0; i < printChanges.count(); ++i) {
-        auto* entry = static_cast<CPrintObj*>(printChanges.objectAt(i));
+    for (const CPrintObj& change : printChanges) {
+        const CPrintObj* entry = &change;
         switch (entry->kind) {
         case PrintFixed:
         case PrintUpDown:
@@ -216,7 +217,7 @@ void TMainForm::restorePrint()
             break;
         }
     }
-    printChanges.deleteAll();
+    printChanges.clear();
 }
 
 void TMainForm::printSettings()
@@ -224,7 +225,7 @@ void TMainForm::printSettings()
     QPrinter printer(QPrinter::HighResolution);
     // The window is wider than tall: landscape uses more of the page.
     printer.setPageOrientation(client->width() > client->height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const bool chosen = choosePrinter ? choosePrinter(printer) : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
+    const bool chosen = hooks.choosePrinter ? hooks.choosePrinter(printer) : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
     if (!chosen)
         return;
     binding_->focusRest();

@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QWidget>
 
-#include "util/pointerlist.h"
 
 namespace app {
 
@@ -20,12 +19,7 @@ enum PrintKind : int {
 // What was done to a control.
 enum PrintAction : int { PrintRendering = 0, MadeTransparent = 1, ColourChanged = 2, Hidden = 3 };
 
-class CPrintObj : public util::COBJ {
-public:
-    CPrintObj(int kind, int action, QColor oldColor, QWidget* control)
-        : kind(kind), action(action), oldColor(oldColor), control(control)
-    {
-    }
+struct CPrintObj {
     int kind;
     int action;
     QColor oldColor;  // for ColourChanged; the button face otherwise

@@ -6,6 +6,7 @@
 
 #include "app/mainform.h"
 #include "app/playerpanel.h"
+#include "link/comcom.h"
 #include "lang/messagebox.h"
 
 namespace app {
@@ -58,9 +59,9 @@ void TMainForm::playLogFile(const QString& path)
     if (monitorLog.mode() != monitorlog::Stopped)
         stopLog();
     player_->setShown(true);
-    const auto dialog = std::exchange(logFileDialog, [path](bool, const QString&) { return path; });
+    const auto dialog = std::exchange(hooks.logFileDialog, [path](bool, const QString&) { return path; });
     logButton(1);
-    logFileDialog = dialog;
+    hooks.logFileDialog = dialog;
 }
 
 void TMainForm::explainPortPermission()

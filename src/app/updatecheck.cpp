@@ -9,6 +9,7 @@
 #include "app/devicepanel.h"
 #include "app/mainform.h"
 #include "app/modal.h"
+#include "link/identity.h"
 #include "lang/langtext.h"
 #include "lang/messagebox.h"
 #include "storage/inifile.h"
@@ -85,7 +86,7 @@ bool openWebAddress(TMainForm& form, const QString& address)
 {
     const QUrl url(address.trimmed());
     const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-    if (web && form.openUrl(url))
+    if (web && form.hooks.openUrl(url))
         return true;
     static const lang::LangText kLinkError{
         "###Error by opening www link##Fehler beim öffnen der www Link##Chyba při otevírání www odkazu"};
@@ -99,14 +100,14 @@ void TMainForm::startUpdateThread()
     // The check's TLS plugin loads now, while no port is open (see update::loadTlsBackend).
     if (!noUpdateCheck)
         update::loadTlsBackend();
-    updateDownloader.start(update::descriptionUrl(updateBase(settingsPaths)));
+    updateDownloader_->start(update::descriptionUrl(updateBase(settingsPaths)));
 }
 
-void TMainForm::stopUpdateThread() { updateDownloader.stop(); }
+void TMainForm::stopUpdateThread() { updateDownloader_->stop(); }
 
 void TMainForm::updateTick()
 {
-    const int state = updateDownloader.state.load(std::memory_order_acquire);
+    const int state = updateDownloader_->state.load(std::memory_order_acquire);
     if (updateResultExpiry > 0 && updateResultExpiry < tickCount) {
         updateResultExpiry = 0;
         if (device_->statusText(0) == updateResultText)
@@ -114,9 +115,9 @@ void TMainForm::updateTick()
     }
     if (state == update::Finished) {
         // Every check ends with a word for the user: the dialog, or a result that clears.
-        updateDownloader.state.store(update::Processed, std::memory_order_release);
-        const bool answered = updateDownloader.hasData();
-        if (answered && offerUpdate(*this, updateDownloader.data()))
+        updateDownloader_->state.store(update::Processed, std::memory_order_release);
+        const bool answered = updateDownloader_->hasData();
+        if (answered && offerUpdate(*this, updateDownloader_->data()))
             return;
         updateResultText = text(answered ? kNoUpdate : kServerUnreachable);
         device_->setStatusText(0, updateResultText);
@@ -126,7 +127,7 @@ void TMainForm::updateTick()
     if (state == update::Idle && msClock() > kStartDelayMs && !noUpdateCheck) {
         static const lang::LangText kTrying{"###Trying updates...####Zjišťuji aktualizace..."};
         device_->setStatusText(0, text(kTrying));
-        updateDownloader.request();
+        updateDownloader_->request();
     }
 }
 

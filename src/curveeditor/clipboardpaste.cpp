@@ -326,8 +326,8 @@ bool PasteSheetText(TabModel& m, std::string_view text)
         lang::showError(lang::translated(SizeMismatchText));
         return false;
     }
-    h.onlyX = s.x.sliceMode == 2 || (h.onlyX && s.x.sliceMode != 0);
-    h.onlyY = s.y.sliceMode == 2 || (h.onlyY && s.y.sliceMode != 0);
+    h.onlyX = s.x.sliceMode == SliceMode::Always || (h.onlyX && s.x.sliceMode != SliceMode::Never);
+    h.onlyY = s.y.sliceMode == SliceMode::Always || (h.onlyY && s.y.sliceMode != SliceMode::Never);
     const int sizeX = clampCount(s.x, h.sizeX, MaxCols), sizeY = clampCount(s.y, h.sizeY, MaxRows);
 
     m.Change(0, BeginKey);

@@ -5,7 +5,7 @@
 namespace curveeditor {
 
 enum Command : int {
-    CmdCopy = 0,  // clipboard commands (0, 1, 2, 40) belong to the clipboard exchange
+    CmdCopy = 0,  // the clipboard commands (copy, copy table, paste, copy graph) belong to the widget
     CmdCopyTable = 1,
     CmdPaste = 2,
     CmdIncrement = 3,
@@ -14,6 +14,7 @@ enum Command : int {
     CmdView2D = 6,
     CmdView3D = 7,
     CmdEditableX = 10,
+    CmdEditableY = 11,
     CmdEditableZ = 12,
     CmdOnlyX = 13,
     CmdOnlyY = 14,

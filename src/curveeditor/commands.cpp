@@ -1,4 +1,4 @@
-// The numbered commands that change the model; the clipboard commands (0, 1, 2, 40)
+// The numbered commands that change the model; the clipboard commands (copy, copy table, paste, copy graph)
 // belong to the clipboard exchange, not here.
 
 #include "curveeditor/commandcodes.h"
@@ -22,18 +22,20 @@ bool TabModel::RunCommand(int command, int argument)
         dirty |= DirtyView | DirtyRelayout | DirtyRepaint;
         return true;
     case CmdEditableX:
-    case CmdEditableX + 1:
+    case CmdEditableY:
     case CmdEditableZ:
-        s.axis(1 << (command - CmdEditableX)).editable = argument ? 1 : 0;
+        s.axis(1 << (command - CmdEditableX)).editable = argument != 0;
         SelectSheet(current);
         dirty |= DirtyRepaint;
         return true;
     case CmdOnlyX:
     case CmdOnlyY:
     case CmdBoth: {
-        const bool allowed = command == CmdOnlyX   ? s.x.sliceMode < 2 && s.y.sliceMode != 0
-                             : command == CmdOnlyY ? s.x.sliceMode != 0 && s.y.sliceMode < 2
-                                                   : s.x.sliceMode < 2 && s.y.sliceMode < 2;
+        // The axis shown whole must not be always sliced, the sliced one not never.
+        const bool xWhole = s.x.sliceMode != SliceMode::Always, yWhole = s.y.sliceMode != SliceMode::Always;
+        const bool allowed = command == CmdOnlyX   ? xWhole && s.y.sliceMode != SliceMode::Never
+                             : command == CmdOnlyY ? s.x.sliceMode != SliceMode::Never && yWhole
+                                                   : xWhole && yWhole;
         if (allowed) {
             Change(0, BeginKey);
             s.x.sliced = command == CmdOnlyY;

@@ -41,11 +41,11 @@ void loadSteps(CAxe& axis, const std::vector<TScaleStep>& steps)
 int resolveSlice(const CAxe& axis)
 {
     switch (axis.slicePos) {
-    case -1:
+    case SliceAtStart:
         return 0;
-    case -2:
+    case SliceAtEnd:
         return std::max(axis.count - 1, 0);
-    case -3:
+    case SliceAtCentre:
         return axis.count / 2;
     default:
         return std::clamp(axis.slicePos, 0, std::max(axis.count - 1, 0));

@@ -65,14 +65,14 @@ struct AxisDefinition {
     double scale = 1.0;
     int minStep = 1;
     std::vector<TScaleStep> steps;  // read up to the first record whose grid step is 0
-    int editable = 1;
+    bool editable = true;
     int options = 1;
     int minCount = 1;
     int count = 1;
-    int sliceMode = 1;
+    SliceMode sliceMode = SliceMode::UserChoice;
     int sliced = 0;
     int resizable = 1;
-    int slicePos = -1;
+    int slicePos = SliceAtStart;
     int groupMask = 0;
     std::uint32_t color = 0xFFFFFF;
     std::uint32_t auxColor = 0;

@@ -37,6 +37,17 @@ enum SheetFlags : unsigned {
     SheetLargeUnit = 0x8000,
 };
 
+// How an X or Y axis may be sliced, that is shown at one of its elements only (a sliced Y
+// leaves the sheet a single row against X).
+enum class SliceMode : int {
+    Never = 0,       // the axis is always shown whole
+    UserChoice = 1,  // the user switches between the axis whole and its slice
+    Always = 2,      // the axis is always sliced
+};
+
+// Where a sliced axis shows its slice (CAxe::slicePos); an index n >= 0 means element n.
+enum SlicePosition : int { SliceAtStart = -1, SliceAtEnd = -2, SliceAtCentre = -3 };
+
 // Axis bits, used for `which` of DefineAxis, the parts of CheckSheet and of a change.
 enum AxisBits : int { AxisX = 1, AxisY = 2, AxisZ = 4, AxisAll = 7, CheckAfresh = 0x100 };
 
@@ -61,10 +72,10 @@ struct CAxe {
     int count = 1;
     int sliced = 0;
     int sliceIndex = 0;
-    int slicePos = -1;  // -1 beginning, -2 end, -3 centre, n >= 0 index n
-    int editable = 1;
+    int slicePos = SliceAtStart;  // a SlicePosition or an index
+    bool editable = true;  // the user may change the values (of Z: the cells)
     int resizable = 1;
-    int sliceMode = 1;  // 0 never sliced, 1 the user may choose, 2 always sliced
+    SliceMode sliceMode = SliceMode::UserChoice;
     int scrollPos = 0;
     std::vector<int> values;
     std::vector<std::uint8_t> marks;

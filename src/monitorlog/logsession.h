@@ -77,8 +77,6 @@ public:
     const std::filesystem::path& fileName() const { return fileName_; }
     // Records written while recording; records played after the initial ones while playing.
     int position() const;
-    std::uint32_t currentTime() const { return currentTime_; }
-    std::uint32_t currentMs() const { return currentMs_; }
     const Recorder& recorder() const { return recorder_; }
     const Player& player() const { return player_; }
 

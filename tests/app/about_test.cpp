@@ -23,7 +23,7 @@ TEST_F(AboutTest, CaptionFollowsTheLanguageAndTheBuildIsShown)
     for (const auto& c : cases) {
         w.setLanguage(c.language);
         int shown = 0;
-        w.runModal = [&](QDialog& dialog) {
+        w.hooks.runModal = [&](QDialog& dialog) {
             auto& about = dynamic_cast<app::TFormAbout&>(dialog);
             ++shown;
             EXPECT_EQ(about.windowTitle(), c.caption);

@@ -60,11 +60,11 @@ TEST_F(DesktopTest, AMonitorLogNamedAtStartPlaysInTheShownPlayer)
 {
     app::TMainForm& w = open();
     const QString log = QString::fromStdString((dir / "ride.ignlog").string());
-    w.logFileDialog = [log](bool, const QString&) { return log; };
+    w.hooks.logFileDialog = [log](bool, const QString&) { return log; };
     playButton(w, 0)->click();  // record
     ticks(3);
     playButton(w, 3)->click();  // stop: the file is written
-    w.logFileDialog = [](bool, const QString&) {
+    w.hooks.logFileDialog = [](bool, const QString&) {
         ADD_FAILURE() << "no dialog for a file named at start";
         return QString();
     };

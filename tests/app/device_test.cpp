@@ -107,7 +107,7 @@ TEST_F(DeviceTest, ConnectsReadsProgramsAndShowsLiveValues)
 
     // A saved file names the unit's program.
     const auto saved = dir / "read.ign";
-    w.fileDialog = [&](bool, const QString&) { return QString::fromStdString(saved.string()); };
+    w.hooks.fileDialog = [&](bool, const QString&) { return QString::fromStdString(saved.string()); };
     findControl<QAction>(w, "MenuSave")->trigger();
     std::string text;
     ASSERT_TRUE(storage::readWholeFile(saved, 1 << 20, text));
@@ -372,8 +372,8 @@ TEST_F(DeviceTest, AReplayIsNotMixedWithTheLiveBlocks)
     std::filesystem::create_directories(dir / "settings" / "ports");
     const auto log = dir / "ride.ignlog";
     TMainForm& w = open({}, true);
-    w.processClockSource = [&w] { return std::uint32_t(w.tickCount) * 50; };
-    w.logFileDialog = [&](bool, const QString&) { return QString::fromStdString(log.string()); };
+    w.hooks.processClock = [&w] { return std::uint32_t(w.tickCount) * 50; };
+    w.hooks.logFileDialog = [&](bool, const QString&) { return QString::fromStdString(log.string()); };
     playButton(w, 0)->click();  // record a ride at 4995 rpm, 12.5 V, on curve B
     for (int i = 0; i < 12; ++i) {
         ticks(7);
@@ -447,7 +447,7 @@ TEST_F(DeviceTest, TheNotificationSocketStaysWithTheFirstWindowWhateverClientsDo
     // A second window on the same settings folder leaves the socket to the first.
     app::StartOptions options;
     options.notifySocketPath = QString::fromStdString(socket.string());
-    options.deviceFolders = devlink::DeviceFolders{dir / "second" / "ports", dir / "dev", dir / "sys", false};
+    options.deviceFolders = std::make_shared<const devlink::DeviceFolders>(devlink::DeviceFolders{dir / "second" / "ports", dir / "dev", dir / "sys", false});
     options.startTimer = false;
     options.settingsFolder = QString::fromStdString((dir / "settings").string());
     app::TMainForm second(options);

@@ -77,7 +77,7 @@ TEST_F(WindowTest, OpeningAFileThatIsNoParameterFileSaysSo)
         out << "shopping list\nmilk\n";
     }
     const auto before = w.state.params;
-    w.fileDialog = [&](bool, const QString&) { return QString::fromStdString(path.string()); };
+    w.hooks.fileDialog = [&](bool, const QString&) { return QString::fromStdString(path.string()); };
     findControl<QAction>(w, "MenuOpen")->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "The file is not a parameter file (*.ign)!");
@@ -271,7 +271,7 @@ TEST_F(WindowTest, DeviceMenuShowsTheDifferencesWithTheOpenFile)
 {
     TMainForm& w = open();
     const auto path = dir / "a.ign";
-    w.fileDialog = [&](bool, const QString&) { return QString::fromStdString(path.string()); };
+    w.hooks.fileDialog = [&](bool, const QString&) { return QString::fromStdString(path.string()); };
     findControl<QAction>(w, "MenuSave")->trigger();
     type(findControl<QLineEdit>(w, "EditBaseAdv"), "14");
     unitDiffers(w, [](params::ParameterSet& s) { s[idx::BaseAdvance] = 12; });

@@ -20,7 +20,7 @@ protected:
     // The next file dialog answers `answer` and records where it started.
     void answerDialog(const QString& answer)
     {
-        window->fileDialog = [this, answer](bool save, const QString& start) {
+        window->hooks.fileDialog = [this, answer](bool save, const QString& start) {
             dialogs.push_back({save, start});
             return answer;
         };
@@ -178,7 +178,7 @@ TEST_F(WindowTest, FileDialogsOpenAtTheLastFileOrInTheDocumentsAndTakeTheCommonK
     EXPECT_TRUE(findControl<QAction>(w, "MenuSave")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
     QStringList starts;
     const QString saved = QString::fromStdString((dir / "bike.ign").string());
-    w.fileDialog = [&](bool save, const QString& start) {
+    w.hooks.fileDialog = [&](bool save, const QString& start) {
         starts << start;
         return save ? saved : QString();
     };

@@ -189,7 +189,7 @@ TEST_F(WindowTest, ManualsItemOpensTheManualsPageOfTheLanguage)
 {
     TMainForm& w = open();
     QUrl opened;
-    w.openUrl = [&](const QUrl& url) {
+    w.hooks.openUrl = [&](const QUrl& url) {
         opened = url;
         return true;
     };
@@ -200,7 +200,7 @@ TEST_F(WindowTest, ManualsItemOpensTheManualsPageOfTheLanguage)
     EXPECT_TRUE(opened.toString().endsWith("/cz/stahnout/manuals"));
     EXPECT_TRUE(boxes.boxes.empty());
 
-    w.openUrl = [](const QUrl&) { return false; };
+    w.hooks.openUrl = [](const QUrl&) { return false; };
     findControl<QAction>(w, "MenuManualsWeb")->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].text.starts_with("Chyba při otevírání www odkazu https://"));

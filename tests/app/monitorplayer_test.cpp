@@ -23,7 +23,7 @@ protected:
     TMainForm& openPlayer()
     {
         TMainForm& w = open({}, true);
-        w.logFileDialog = [this](bool, const QString&) { return QString::fromStdString(logFile.string()); };
+        w.hooks.logFileDialog = [this](bool, const QString&) { return QString::fromStdString(logFile.string()); };
         return w;
     }
     void press(int button) { playButton(*window, std::size_t(button))->click(); }

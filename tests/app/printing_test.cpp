@@ -41,10 +41,10 @@ TEST_F(PrintTest, PrintLookHidesOperatingElementsAndRestoreUndoesEverything)
     EXPECT_FALSE(findControl<QLabel>(w, "LabelRpm")->autoFillBackground()) << "a grey label becomes transparent";
     EXPECT_TRUE(findControl<QLabel>(w, "LabelResult")->autoFillBackground()) << "a label with its own colour keeps it";
     EXPECT_EQ(windowColour(findControl<QLabel>(w, "LabelResult")), resultBack);
-    EXPECT_GT(w.printChanges.count(), 0);
+    EXPECT_FALSE(w.printChanges.empty());
 
     w.restorePrint();
-    EXPECT_EQ(w.printChanges.count(), 0);
+    EXPECT_TRUE(w.printChanges.empty());
     EXPECT_FALSE(findControl<QGroupBox>(w, "GroupBoxToolBar")->isHidden());
     EXPECT_FALSE(findControl<QCheckBox>(w, "CheckBoxProgHned")->isHidden());
     EXPECT_FALSE(findControl<app::UpDown>(w, "UpDownBaseAdv")->isHidden());
@@ -76,10 +76,10 @@ TEST_F(PrintTest, ClassCodesFollowTheControls)
 TEST_F(PrintTest, CancelledPrinterChoiceChangesNothing)
 {
     auto& w = open();
-    w.choosePrinter = [](QPrinter&) { return false; };
+    w.hooks.choosePrinter = [](QPrinter&) { return false; };
     findControl<QAction>(w, "MenuPrint")->trigger();
     EXPECT_FALSE(findControl<QGroupBox>(w, "GroupBoxToolBar")->isHidden());
-    EXPECT_EQ(w.printChanges.count(), 0);
+    EXPECT_TRUE(w.printChanges.empty());
 }
 
 TEST_F(PrintTest, PrintsTheWindowOnWhiteScaledToAPdfPage)
@@ -91,13 +91,13 @@ TEST_F(PrintTest, PrintsTheWindowOnWhiteScaledToAPdfPage)
     const lang::LangText message{"###Failed##Fehler##Chyba"};
     w.showMessage(2, &message, 5000, 0x000000, 0x0000FF, 1);
     const QString pdf = QString::fromStdString((dir / "settings.pdf").string());
-    w.choosePrinter = [&pdf](QPrinter& printer) {
+    w.hooks.choosePrinter = [&pdf](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
     };
     findControl<QToolButton>(w, "SpeedButtonPrint")->click();
-    EXPECT_EQ(w.printChanges.count(), 0);
+    EXPECT_TRUE(w.printChanges.empty());
     EXPECT_FALSE(findControl<QGroupBox>(w, "GroupBoxToolBar")->isHidden());
 
     const QString prefix = QString::fromStdString((dir / "page").string());

@@ -104,7 +104,7 @@ TEST_F(StripChartWindowTest, ClickingTheChartSeeksThePlayer)
 {
     app::TMainForm& w = open({}, true);
     const std::filesystem::path logFile = dir / "ride.ignlog";
-    w.logFileDialog = [&](bool, const QString&) { return QString::fromStdString(logFile.string()); };
+    w.hooks.logFileDialog = [&](bool, const QString&) { return QString::fromStdString(logFile.string()); };
     auto* strip = findControl<QGroupBox>(w, "GroupBoxPlayer")->findChild<StripChart*>();
     ASSERT_NE(strip, nullptr);
     playButton(w, 0)->click();

@@ -12,6 +12,7 @@
 #include "update/formpatch.h"
 #include "update/patchdescription.h"
 #include "windowfixture.h"
+#include "update/downloader.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ protected:
         open(arguments);
         window->show();
         window->compileDate = "2021_04_18";
-        window->openUrl = [this](const QUrl& url) {
+        window->hooks.openUrl = [this](const QUrl& url) {
             opened << url.toString();
             return true;
         };
-        window->runModal = [this, answer](QDialog& dialog) {
+        window->hooks.runModal = [this, answer](QDialog& dialog) {
             auto& patch = dynamic_cast<update::TFormPatch&>(dialog);
             shown = ShownDialog{patch.windowTitle(), patch.RichEditPatch->toPlainText(),
                                 !patch.ButtonPatchDownload->isHidden(), !patch.ButtonPatchWWW->isHidden(),
@@ -57,7 +58,7 @@ protected:
             return answer;
         };
         ticks(40);
-        EXPECT_EQ(window->updateDownloader.state.load(), update::Idle) << "nothing before two seconds";
+        EXPECT_EQ(window->updateDownloader().state.load(), update::Idle) << "nothing before two seconds";
         ticks(1);
         if (arguments.contains(QStringLiteral("nopatchcheck")))
             return;
@@ -66,11 +67,11 @@ protected:
         // The download is real network traffic on 127.0.0.1: a generous bound, outcome asserted.
         QElapsedTimer clock;
         clock.start();
-        while (window->updateDownloader.state.load() != update::Finished && clock.elapsed() < 30000) {
+        while (window->updateDownloader().state.load() != update::Finished && clock.elapsed() < 30000) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
-        ASSERT_EQ(window->updateDownloader.state.load(), update::Finished);
+        ASSERT_EQ(window->updateDownloader().state.load(), update::Finished);
         ticks(1);
     }
 
@@ -95,7 +96,7 @@ TEST_F(UpdateCheckTest, OffersTheRecommendationForThisBuildAndRemembersADeclined
     EXPECT_EQ(statusPanel(*window, 0)->text(), "");
     EXPECT_TRUE(statusPanel(*window, 2)->text().endsWith("NEW=3")) << statusPanel(*window, 2)->text().toStdString();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(window->updateDownloader.state.load(), update::Processed);
+    EXPECT_EQ(window->updateDownloader().state.load(), update::Processed);
 
     // The next run remembers the declined number and does not show it again.
     window->FormClose();
@@ -198,7 +199,7 @@ TEST_F(UpdateCheckTest, EveryCheckEndsWithAResultThatClears)
     ticks(41);
     QElapsedTimer clock;
     clock.start();
-    while (window->updateDownloader.state.load() != update::Finished && clock.elapsed() < 30000)
+    while (window->updateDownloader().state.load() != update::Finished && clock.elapsed() < 30000)
         QThread::msleep(5);
     ticks(1);
     EXPECT_EQ(statusPanel(*window, 0)->text(), "Update server not reachable");
@@ -210,7 +211,7 @@ TEST_F(UpdateCheckTest, NoPatchCheckOnTheCommandLineSuppressesTheCheck)
     runCheck(server, update::TFormPatch::RemindLater, {QStringLiteral("nopatchcheck")});
     EXPECT_TRUE(window->noUpdateCheck);
     ticks(40);
-    EXPECT_EQ(window->updateDownloader.state.load(), update::Idle);
+    EXPECT_EQ(window->updateDownloader().state.load(), update::Idle);
     EXPECT_EQ(statusPanel(*window, 0)->text(), "");
     EXPECT_TRUE(server.requests.isEmpty());
 }
@@ -224,14 +225,14 @@ TEST_F(UpdateCheckTest, TheServerComesFromTheSettingsWithoutTheEnvironmentVariab
     qunsetenv("TAVRIN_UPDATE_BASE");
     open();
     window->compileDate = "2021_04_18";
-    window->runModal = [this](QDialog&) {
+    window->hooks.runModal = [this](QDialog&) {
         shown = ShownDialog{};
         return int(update::TFormPatch::RemindLater);
     };
     ticks(41);
     QElapsedTimer clock;
     clock.start();
-    while (window->updateDownloader.state.load() != update::Finished && clock.elapsed() < 30000) {
+    while (window->updateDownloader().state.load() != update::Finished && clock.elapsed() < 30000) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }

@@ -18,6 +18,8 @@
 
 #include "app/mainform.h"
 #include "app/parameterbinding.h"
+#include "app/controls.h"
+#include "link/workflow.h"
 #include "lang/langtext.h"
 #include "support/messageboxrecorder.h"
 #include "support/tempdir.h"
@@ -73,7 +75,7 @@ protected:
         app::StartOptions options;
         options.notifySocketPath = notifySocket;
         // Only the ports of the test's own port map; the machine's serial ports stay untouched.
-        options.deviceFolders = devlink::DeviceFolders{dir / "settings" / "ports", dir / "dev", dir / "sys", false};
+        options.deviceFolders = std::make_shared<const devlink::DeviceFolders>(devlink::DeviceFolders{dir / "settings" / "ports", dir / "dev", dir / "sys", false});
         options.arguments = arguments;
         options.startTimer = false;
         options.testFlagsPath = QString::fromStdString((dir / "test_dorvik.txt").string());
@@ -90,7 +92,7 @@ protected:
         }
         window = std::make_unique<app::TMainForm>(options);
         // Log time follows the ticks the test gives, 50 ms each.
-        window->processClockSource = [w = window.get()] { return std::uint32_t(w->tickCount) * 50; };
+        window->hooks.processClock = [w = window.get()] { return std::uint32_t(w->tickCount) * 50; };
         window->FormCreate();
         return *window;
     }

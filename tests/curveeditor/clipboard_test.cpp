@@ -145,7 +145,7 @@ TEST_F(ClipboardCurve, PlainPasteNeedsAnEditableTarget)
     model.sheet->sel.SelectOne(-1, 0);          // the Y header of the curve is fixed
     EXPECT_FALSE(PastePlainText(model, "5"));
     selectCell(0);
-    model.sheet->z.editable = 0;
+    model.sheet->z.editable = false;
     EXPECT_FALSE(PastePlainText(model, "5"));
     EXPECT_EQ(advance(0), 10);
     EXPECT_TRUE(announcedAt.empty());

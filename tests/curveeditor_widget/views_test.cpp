@@ -26,7 +26,7 @@ AxisDefinition axis(int minValue, int maxValue, int count, std::vector<TScaleSte
     d.maxValue = maxValue;
     d.count = count;
     d.minCount = count;
-    d.sliceMode = 0;
+    d.sliceMode = curveeditor::SliceMode::Never;
     d.resizable = 0;
     d.steps = std::move(steps);
     return d;

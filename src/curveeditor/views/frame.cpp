@@ -25,6 +25,14 @@ void place(TButton& b, int left, int top, int right, int bottom)
     b.bottom = bottom;
 }
 
+// The button bar from its right end leftwards: the view buttons, the slicing buttons, and
+// the clipboard and step buttons (copy, copy table, paste 30 apart, then + and - at 100).
+constexpr int BarRightMargin = 27;
+constexpr int ViewButtonPitch = 63;      // 58 wide, 5 apart
+constexpr int SliceButtonPitch = 75;     // 70 wide, 5 apart
+constexpr int ClipboardAndStepWidth = 123;
+constexpr int ButtonGap = 5;
+
 int allowedViews(const TabModel& m)
 {
     int a = 0;
@@ -39,8 +47,9 @@ int slicingButtons(const TabModel& m)
     for (int i = 0; i < m.sheetCount; ++i) {
         const CSheet& s = m.sheets[std::size_t(i)];
         int n = 0;
-        if (s.x.sliceMode != 2 && s.y.sliceMode != 2) {
-            n = (s.x.sliceMode == 1 ? 1 : 0) + (s.y.sliceMode == 1 ? 1 : 0);
+        if (s.x.sliceMode != SliceMode::Always && s.y.sliceMode != SliceMode::Always) {
+            // "only X" and "only Y" where the user may choose, and "both" beside them.
+            n = (s.x.sliceMode == SliceMode::UserChoice ? 1 : 0) + (s.y.sliceMode == SliceMode::UserChoice ? 1 : 0);
             n += n != 0 ? 1 : 0;
         }
         u = std::max(u, n);
@@ -74,10 +83,11 @@ void BuildFrame(const TabModel& m, TabView& v)
     const bool buttonBar = (m.options & OptionButtonBar) && !(m.options & OptionNoButtonBarDrawing);
     const int a = allowedViews(m);
     const int u = slicingButtons(m);
-    const int reserved = (m.options & OptionButtonBar) ? u * 75 + a * 63 + 123 : 0;
-    const int d = v.width - reserved - 27;
+    const int reserved =
+        (m.options & OptionButtonBar) ? u * SliceButtonPitch + a * ViewButtonPitch + ClipboardAndStepWidth : 0;
+    const int d = v.width - reserved - BarRightMargin;
     v.leftMargin = 10;
-    v.rightMargin = 27;
+    v.rightMargin = BarRightMargin;
     v.bottomMargin = 27;
     int b = 5;
     if (m.sheetCount >= 2) {
@@ -124,22 +134,22 @@ void BuildFrame(const TabModel& m, TabView& v)
         for (int i = CmdCopy; i <= CmdDecrement; ++i)
             bt[std::size_t(i)].flags = ButtonDrawDisabled;
         if (u > 0) {
-            int slot = d + 128;
+            int slot = d + ClipboardAndStepWidth + ButtonGap;
             const std::string xTitle = pick(s.x.title), yTitle = pick(s.y.title);
             const auto slicing = [&](int index, std::string caption, const char* hint) {
                 TButton& button = bt[std::size_t(index)];
-                place(button, slot, b + 6, slot + 70, b + 24);
+                place(button, slot, b + 6, slot + SliceButtonPitch - ButtonGap, b + 24);
                 button.caption = std::move(caption);
                 button.hint = hint;
                 button.flags = ButtonToggle;
                 button.state = ButtonShown;
-                slot += 75;
+                slot += SliceButtonPitch;
             };
             const char* onlyHint = "###Use only this parameter for table definition##Verwenden Sie nur diese Parameter für "
                                    "Tabellendefinition##Použít pouze tento parametr pro definici tabluky";
-            if (s.y.sliceMode == 1)
+            if (s.y.sliceMode == SliceMode::UserChoice)
                 slicing(CmdOnlyX, pick(OnlyText) + " " + xTitle, onlyHint);
-            if (s.x.sliceMode == 1)
+            if (s.x.sliceMode == SliceMode::UserChoice)
                 slicing(CmdOnlyY, pick(OnlyText) + " " + yTitle, onlyHint);
             slicing(CmdBoth, xTitle + " " + pick(AndText) + " " + yTitle,
                     "###Use both dimensions for table definition##Benutzen Sie beide Dimensionen für die "
@@ -153,18 +163,18 @@ void BuildFrame(const TabModel& m, TabView& v)
             const char* hints[] = {"###View as table##Als Tabelle anzeigen##Zobrazit jako tabulku",
                                    "###View as graph 2D##Als 2D Graph anzeigen##Zobrazit jako 2D graf",
                                    "###View as graph 3D##Als 3D Graph anzeigen##Zobrazit jako 3D graf"};
-            int x = v.width - 27 - a * 63 + 5;
+            int x = v.width - BarRightMargin - a * ViewButtonPitch + ButtonGap;
             for (int k = 0; k < 3; ++k) {
                 if (!(m.options & (OptionTableView << k)))
                     continue;
                 TButton& button = bt[std::size_t(CmdViewTable + k)];
-                place(button, x, b, x + 58, b + 24);
+                place(button, x, b, x + ViewButtonPitch - ButtonGap, b + 24);
                 button.icon = icons[k];
                 button.hint = hints[k];
                 button.flags = ButtonToggle;
                 button.state = ButtonShown;
                 button.down = m.requestedView == (1 << k);
-                x += 63;
+                x += ViewButtonPitch;
             }
         }
     }
@@ -179,7 +189,7 @@ void BuildFrame(const TabModel& m, TabView& v)
             button.caption = k == 0 ? pick(captions[k]) : captions[k];
             button.hint = hints[k];
             button.flags = ButtonToggle;
-            button.state = ViewGraph3D << 4;
+            button.state = ButtonOnlyIn(ViewGraph3D);
         }
         v.buttonCount = ButtonSlots;
     }

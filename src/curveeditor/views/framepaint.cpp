@@ -137,11 +137,10 @@ void buttons(QPainter& p, const TabModel& m, const TabView& v)
     }
     for (int i = 0; i < v.buttonCount; ++i) {
         const TButton& b = v.buttons[std::size_t(i)];
-        const bool shown = (b.state & ButtonShown) || (((b.state >> 4) & 7) == m.requestedView && (b.state & 0x70)) ||
-                           (b.flags & ButtonDrawDisabled);
+        const bool shown = b.shownIn(m.requestedView) || (b.flags & ButtonDrawDisabled);
         if (!shown || b.right <= b.left)
             continue;
-        const bool enabled = b.state != 0 && !(b.state & ButtonUnclickable);
+        const bool enabled = b.clickable();
         const int pressed = b.down ? 2 : 1;
         DrawDoubleBevelBox(p, b.left, b.top, b.right - b.left, b.bottom - b.top, b.down, b.hover && enabled ? 0xFFF8F0 : b.backColor,
                            Grey, White);

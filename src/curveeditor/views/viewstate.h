@@ -11,6 +11,7 @@
 
 #include "curveeditor/comparison.h"
 #include "curveeditor/hitmap.h"
+#include "curveeditor/model.h"
 
 namespace curveeditor::views {
 
@@ -37,11 +38,16 @@ struct Colours {
 // Buttons of the frame; a button's index is the command it runs.
 constexpr int ButtonSlots = 30;
 enum ButtonFlags : int { ButtonToggle = 1, ButtonDrawDisabled = 2 };
-enum ButtonState : int { ButtonShown = 1, ButtonTableOnly = 0x10, ButtonUnclickable = 0x80 };
+// TButton::state: 0 disabled; else ButtonShown (in every view) or the view it is shown
+// in alone (ButtonOnlyIn), with ButtonUnclickable when it is shown but does nothing.
+enum ButtonState : int { ButtonShown = 1, ButtonViewBits = 0x70, ButtonUnclickable = 0x80 };
+constexpr int ButtonViewShift = 4;
+constexpr int ButtonOnlyIn(int view) { return view << ButtonViewShift; }  // a ViewBits value
+constexpr int ButtonTableOnly = ButtonOnlyIn(ViewTable);
 
 struct TButton {
     int flags = 0;
-    int state = 0;  // 0 disabled; bit 0 every view; bits 4..6 only that requested view; bit 7 not clickable
+    int state = 0;  // ButtonState bits
     int left = 0, top = 0, right = 0, bottom = 0;
     int down = 0;
     int hover = 0;
@@ -51,6 +57,13 @@ struct TButton {
     std::string hint;  // language text
 
     bool contains(int x, int y) const { return left <= x && x <= right && top <= y && y <= bottom; }
+    // Whether the button shows while `requestedView` is the requested view.
+    bool shownIn(int requestedView) const
+    {
+        const int onlyView = (state & ButtonViewBits) >> ButtonViewShift;
+        return (state & ButtonShown) || (onlyView != 0 && onlyView == requestedView);
+    }
+    bool clickable() const { return state != 0 && !(state & ButtonUnclickable); }
 };
 
 // Table geometry; every pixel position is trunc(cellsLeft + k * cellWidth) and the like.

@@ -44,9 +44,9 @@ void TTab::RefreshClipboardState()
 void TTab::RunClipboardCommand(int command)
 {
     switch (command) {
-    case 0: CopySelection(); break;
-    case 1: CopyTable(); break;
-    case 2: Paste(); break;
+    case CmdCopy: CopySelection(); break;
+    case CmdCopyTable: CopyTable(); break;
+    case CmdPaste: Paste(); break;
     case CmdCopyGraph: CopyGraph(); break;
     default: break;
     }

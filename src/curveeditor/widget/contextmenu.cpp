@@ -109,23 +109,23 @@ QMenu* TTab::BuildMenu(int x, int y)
 
     if (s.flags & SheetSwitchable) {
         const char* verb = enabled ? "###Disable ##Deaktivieren ##Zakázat " : "###Enable ##Aktivieren ##Povolit ";
-        addItem(menu, text(verb) + ' ' + text(s.title), [this] { RunCommand(19); });
+        addItem(menu, text(verb) + ' ' + text(s.title), [this] { RunCommand(CmdSwitchSheet); });
         menu.addSeparator();
     }
     if (enabled) {
         if (copy)
-            addItem(menu, text("###Copy##Kopieren##Kopírovat"), [this] { RunCommand(0); });
+            addItem(menu, text("###Copy##Kopieren##Kopírovat"), [this] { RunCommand(CmdCopy); });
         if (copyTable)
-            addItem(menu, text("###Copy the entire table##Tabelle kopieren##Kopírovat celou tabulku"), [this] { RunCommand(1); });
+            addItem(menu, text("###Copy the entire table##Tabelle kopieren##Kopírovat celou tabulku"), [this] { RunCommand(CmdCopyTable); });
         if (copyGraph)
             addItem(menu, text("###Copy graph##Chart kopieren##Kopírovat graf"), [this] { RunCommand(CmdCopyGraph); });
         if (paste)
             addItem(menu, sheetHeld ? text("###Paste table##Tabelle einfügen##Vložit tabulku") : text("###Paste##Einfügen##Vložit"),
-                    [this] { RunCommand(2); });
+                    [this] { RunCommand(CmdPaste); });
         if (copy || copyTable || copyGraph || paste)
             menu.addSeparator();
         if (interpolate) {
-            addItem(menu, text("###Interpolate##Interpolieren##Interpolovat"), [this] { RunCommand(101); });
+            addItem(menu, text("###Interpolate##Interpolieren##Interpolovat"), [this] { RunCommand(CmdInterpolate); });
             menu.addSeparator();
         }
         if (!onTab && (model.requestedView & ViewTable))
@@ -264,15 +264,16 @@ void TTab::AddViewItems(QMenu& menu)
         addView(OptionGraph2DView, ViewGraph2D, "###View as graph 2D##Als 2D-Graph anzeigen##Zobrazit jako 2D graf");
         addView(OptionGraph3DView, ViewGraph3D, "###View as graph 3D##Als 3D-Graph anzeigen##Zobrazit jako 3D graf");
     }
-    if (!s.enabled || s.x.sliceMode == 2 || s.y.sliceMode == 2 || (s.x.sliceMode != 1 && s.y.sliceMode != 1))
+    const bool xChoice = s.x.sliceMode == SliceMode::UserChoice, yChoice = s.y.sliceMode == SliceMode::UserChoice;
+    if (!s.enabled || s.x.sliceMode == SliceMode::Always || s.y.sliceMode == SliceMode::Always || (!xChoice && !yChoice))
         return;
     menu.addSeparator();
     constexpr const char* UseOnly = "###Use only##Nur##Použij jen";
-    if (s.y.sliceMode == 1)
-        tick(addItem(menu, joined({UseOnly, s.x.title}), [this] { RunCommand(13); }), s.y.sliced && !s.x.sliced);
-    if (s.x.sliceMode == 1)
-        tick(addItem(menu, joined({UseOnly, s.y.title}), [this] { RunCommand(14); }), s.x.sliced && !s.y.sliced);
-    tick(addItem(menu, joined({"###Use##Verwenden##Použij", s.x.title, "###and##und##a", s.y.title}), [this] { RunCommand(15); }),
+    if (yChoice)
+        tick(addItem(menu, joined({UseOnly, s.x.title}), [this] { RunCommand(CmdOnlyX); }), s.y.sliced && !s.x.sliced);
+    if (xChoice)
+        tick(addItem(menu, joined({UseOnly, s.y.title}), [this] { RunCommand(CmdOnlyY); }), s.x.sliced && !s.y.sliced);
+    tick(addItem(menu, joined({"###Use##Verwenden##Použij", s.x.title, "###and##und##a", s.y.title}), [this] { RunCommand(CmdBoth); }),
          !s.x.sliced && !s.y.sliced);
 }
 

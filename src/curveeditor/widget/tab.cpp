@@ -489,7 +489,7 @@ bool TTab::GraphContains(int x, int y) const
 
 bool TTab::ButtonVisible(const views::TButton& b) const
 {
-    return (b.state & views::ButtonShown) || ((b.state & 0x70) && ((b.state >> 4) & 7) == model.requestedView);
+    return b.shownIn(model.requestedView);
 }
 
 void TTab::PointerMove(int x, int y)
@@ -533,7 +533,7 @@ void TTab::PointerMove(int x, int y)
     int hovered = -1;
     for (int k = 0; k < view.buttonCount && hovered < 0; ++k) {
         const views::TButton& c = view.buttons[std::size_t(k)];
-        if (c.state && !(c.state & views::ButtonUnclickable) && ButtonVisible(c) && c.contains(x, y))
+        if (c.clickable() && ButtonVisible(c) && c.contains(x, y))
             hovered = k;
     }
     for (int i = 0; i < view.buttonCount; ++i) {

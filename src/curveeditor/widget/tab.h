@@ -74,7 +74,7 @@ public:
     // A numbered command: the clipboard ones through clipboardCommand, the rest by the model.
     void RunCommand(int command, int argument = 0);
 
-    // The system clipboard: copy (0), copy table (1), paste (2), copy graph (40).
+    // The system clipboard: CmdCopy, CmdCopyTable, CmdPaste, CmdCopyGraph.
     void RunClipboardCommand(int command);
     void CopySelection();
     void CopyTable();
