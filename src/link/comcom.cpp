@@ -214,6 +214,23 @@ bool CCOMCOM::startMaskedWrite(std::span<const std::uint8_t> bytes, std::span<co
     return startJob(jobs::Write, 0, static_cast<int>(bytes.size()), 0);
 }
 
+std::vector<std::uint8_t> CCOMCOM::framesCovering(std::span<const std::uint8_t> mask) const
+{
+    std::vector<std::uint8_t> covered(mask.size(), 0);
+    const std::uint32_t d = bytesPerFrame();
+    const bool ign = isIgn(connection.codec.protocol);
+    const auto end = static_cast<std::uint32_t>(mask.size());
+    for (std::uint32_t from = 0; from < end;) {
+        const FramePlan plan = ign ? planIgnFrame(mask.data(), from, end, d) : planWcomFrame(mask.data(), from, end, d);
+        if (!plan.found || plan.length == 0)
+            break;
+        for (std::uint32_t a = plan.first; a < plan.first + plan.length && a < end; ++a)
+            covered[a] = 1;
+        from = plan.first + plan.length;
+    }
+    return covered;
+}
+
 bool CCOMCOM::startMonitorExchange(std::span<const std::uint8_t> request)
 {
     if (jobStatus() == JobStatus::Running || request.size() > kMemoryArray)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <vector>
 #include <thread>
 
 #include "link/comsearch.h"
@@ -75,6 +76,9 @@ public:
     // only the addresses whose mask byte is set.
     bool startWrite(std::span<const std::uint8_t> bytes);
     bool startMaskedWrite(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> mask);
+    // The addresses a masked write or read carries: the mask widened to the whole frames
+    // (IGN blocks, WCOM frames) the connected unit is sent.
+    std::vector<std::uint8_t> framesCovering(std::span<const std::uint8_t> mask) const;
     // Sends the monitor request and reads the monitor block back (one attempt).
     bool startMonitorExchange(std::span<const std::uint8_t> request);
     // Makes the unit restart.

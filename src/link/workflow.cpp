@@ -222,7 +222,7 @@ void Workflow::savingDisplay()
         if (link_.jobStatus() == JobStatus::Idle)
             message(texts::kSaving);
     } else if (programDone_) {
-        state_.unitParametersValid = true;
+        state_.unitParametersValid = unitParametersFromRead_;
         params::compareWithUnitAndFile(state_, view_);
         programDone_ = false;
         succeed(WorkflowOutcome::Ok, texts::kProgramOk);

@@ -275,6 +275,7 @@ private:
     };
     std::optional<InterruptedProgram> interruptedProgram_;
     bool unitParametersFromRead_ = false;  // unitParameters hold what the unit last answered
+    bool programLeavesSetKnown_ = true;    // the running Program leaves the unit's whole set known
     bool identityMatched_ = false;         // this connection's identity block names our layout
     // This connection's check has come to its verdict (the unit's set read, reading
     // forbidden, or another version): only then do the identity block and the unit's set

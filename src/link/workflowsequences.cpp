@@ -470,8 +470,18 @@ void Workflow::startProgramWrite()
     rangeEnd_ = params::kParameterCount;
     if (programAll_ && unitParametersFromRead_)
         view_.unitParametersRead(state_.unitParameters, identityTexts_);
+    // Program after change writes only the changed bytes: the unit keeps its others, so
+    // its set is known afterwards only when it was known before.
+    if (attempts_ == 1)
+        programLeavesSetKnown_ = programAll_ || unitParametersFromRead_;
     unitParametersFromRead_ = false;  // until the write is verified
-    state_.unitParameters = state_.params;
+    {
+        // The frames that hold a changed byte carry the window's values of all their bytes.
+        const std::vector<std::uint8_t> written = link_.framesCovering(state_.changedFlags);
+        for (int i = 0; i < params::kParameterCount; ++i)
+            if (programAll_ || written[std::size_t(i)])
+                state_.unitParameters[i] = state_.params[i];
+    }
     state_.unitParametersValid = false;
     params::compareWithUnitAndFile(state_, view_);
     runningJob_ = jobs::Write;
@@ -516,7 +526,7 @@ void Workflow::programReadBack()
     step_ = WorkflowState::Idle;
     programDone_ = true;
     savingCountdown_ = 1;
-    unitParametersFromRead_ = true;  // the unit holds what was just verified
+    unitParametersFromRead_ = programLeavesSetKnown_;  // the unit holds what was just verified
 }
 
 // --- Reset ---

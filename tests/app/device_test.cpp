@@ -177,6 +177,32 @@ TEST_F(DeviceTest, AFailedVerifyListsTheDifferingSettings)
     EXPECT_EQ(list[0].unitValue, "25°");
 }
 
+// Program after change writes only the changed settings: a unit that differed from the
+// window in others still differs after "Program device: OK", and the congruence label says so.
+TEST_F(DeviceTest, ProgramAfterChangeLeavesTheUnitsOtherSettingsDifferent)
+{
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    // The unit differs in the first block (written with the change) and in the second (not written).
+    auto memory = unitMemory();
+    memory[idx::AdvanceA + 5] = 33;
+    startUnit(memory);
+    TMainForm& w = open();
+    w.settings.newInstall = false;
+    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    const int windowBase = w.state.params[idx::BaseAdvance];
+    ASSERT_NE(windowBase, 25);
+    ASSERT_NE(w.state.params[idx::AdvanceA + 5], 33);
+    findControl<QCheckBox>(w, "CheckBoxProgHned")->click();
+    type(findControl<QLineEdit>(w, "EditHardLimiter"), "12000");
+    ASSERT_TRUE(tickUntil([&] { return resultShows("Program device: OK"); }, 600));
+    EXPECT_EQ(unit->parameters()[idx::HardLimiterA], 120);
+    EXPECT_EQ(unit->parameters()[idx::BaseAdvance], windowBase) << "the block of the change went whole";
+    EXPECT_EQ(unit->parameters()[idx::AdvanceA + 5], 33) << "the other block was not written";
+    EXPECT_EQ(w.state.unitParameters[idx::BaseAdvance], windowBase);
+    EXPECT_EQ(w.state.unitParameters[idx::AdvanceA + 5], 33);
+    EXPECT_EQ(findControl<QLabel>(w, "LabelCongruence")->text(), "Unit and PC settings are different");
+}
+
 TEST_F(DeviceTest, NewInstallationBlocksProgramUntilARead)
 {
     std::filesystem::create_directories(dir / "settings" / "ports");
