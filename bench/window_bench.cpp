@@ -15,6 +15,8 @@
 
 #include "app/mainform.h"
 #include "app/supportreport.h"
+#include "link/comcom.h"
+#include "link/linklog.h"
 #include "link/portmap.h"
 #include "curveeditor/widget/tab.h"
 

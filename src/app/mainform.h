@@ -129,6 +129,14 @@ public:
     std::string compileDate;
     std::string newVersionText;  // set by the update check
     WindowHooks hooks;
+    // Where the file dialogs open.
+    QString dialogStart() const;
+    // The settings folder and its files.
+    const storage::SettingsPaths& settingsLocation() const { return settingsPaths; }
+    // Whether the device link reports a connected unit.
+    bool unitConnected() const;
+    // The port menu's choice: -1 offline, 0 automatic, else a port's number.
+    void MenuCom1Click(int portSetting);
 
     // --- the window's parts ---
     // The device part: buttons, gauge, port menu, message labels, monitor panel, status bar.
@@ -236,15 +244,11 @@ private:
     void createDeviceLink();
     void destroyDeviceLink();
     void listenForPortNotifications();
-    // Whether the device link reports a connected unit.
-    bool unitConnected() const;
     void MenuReadClick();
     void MenuVerifyClick();
     void MenuProgramClick();
     void MenuResetClick();
     void portMenuRefresh();
-    // The port menu's choice: -1 offline, 0 automatic, else a port's number.
-    void MenuCom1Click(int portSetting);
     QString bootloaderTitleText() const;
     // The first port that cannot be opened for lack of permission (once a run): a box
     // explains the dialout group.
@@ -283,8 +287,6 @@ private:
     void MenuNewClick();
     void openCommand(bool fromProgramFolder);
     void saveCommand(bool toProgramFolder);
-    // Where the file dialogs open.
-    QString dialogStart() const;
     bool loadFile(const QString& path);
 
     // --- curve editor ---

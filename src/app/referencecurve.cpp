@@ -114,7 +114,7 @@ void ReferenceCurve::askForFile()
 {
     const QString start = form_.settings.referenceFile.empty() ? form_.dialogStart()
                                                                : QString::fromStdString(form_.settings.referenceFile);
-    const QString path = form_.fileDialog ? form_.fileDialog(false, start) : QString();
+    const QString path = form_.hooks.fileDialog ? form_.hooks.fileDialog(false, start) : QString();
     if (path.isEmpty())
         refreshMenu();  // cancelled: the check goes back where it was
     else

@@ -28,7 +28,7 @@ report::Facts windowReportFacts(const TMainForm& window)
     facts.program = std::string("Tavrin 109 (built ") + util::buildDate() + " " + util::buildTime() + ")";
     facts.toolkit = std::string("Qt ") + qVersion();
     facts.language = lang::currentLanguage();
-    facts.settingsFolder = window.settingsPaths.folder;
+    facts.settingsFolder = window.settingsLocation().folder;
     facts.backupFolder = window.backupFolder;
     facts.errorLog = storage::errorLogPath();
     if (window.link) {

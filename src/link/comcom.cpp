@@ -218,7 +218,7 @@ std::vector<std::uint8_t> CCOMCOM::framesCovering(std::span<const std::uint8_t> 
 {
     std::vector<std::uint8_t> covered(mask.size(), 0);
     const std::uint32_t d = bytesPerFrame();
-    const bool ign = isIgn(connection.codec.protocol);
+    const bool ign = isIgn(connectedUnit().codec.protocol);
     const auto end = static_cast<std::uint32_t>(mask.size());
     for (std::uint32_t from = 0; from < end;) {
         const FramePlan plan = ign ? planIgnFrame(mask.data(), from, end, d) : planWcomFrame(mask.data(), from, end, d);

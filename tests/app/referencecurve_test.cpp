@@ -140,7 +140,7 @@ TEST_F(ReferenceCurveTest, AnyFileIsReadWithoutLoadingItAndABadOneChangesNothing
     std::ofstream(dir / "broken.ign") << "not a parameter file\n";
     const params::ParameterSet before = w.state.params;
     QString answer = QString::fromStdString((dir / "friend.ign").string());
-    w.fileDialog = [&](bool, const QString&) { return answer; };
+    w.hooks.fileDialog = [&](bool, const QString&) { return answer; };
 
     item(ReferenceCurve::OwnFile)->trigger();
     ticks(1);

@@ -21,6 +21,8 @@
 #include "app/parameterbinding.h"
 #include "curveeditor/widget/tab.h"
 #include "driver.h"
+#include "link/comcom.h"
+#include "link/workflow.h"
 #include "storage/parameterfile.h"
 
 namespace chaos {

@@ -1,4 +1,6 @@
 #include "driver.h"
+#include "link/comcom.h"
+#include "link/workflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,7 +115,8 @@ bool Driver::setUp()
 void Driver::openWindow()
 {
     app::StartOptions options;
-    options.deviceFolders = devlink::DeviceFolders{portsDir_, options_.work / "dev", options_.work / "sys", false};
+    options.deviceFolders = std::make_shared<const devlink::DeviceFolders>(
+        devlink::DeviceFolders{portsDir_, options_.work / "dev", options_.work / "sys", false});
     options.startTimer = true;
     options.testFlagsPath = QString::fromStdString((options_.work / "test_dorvik.txt").string());
     options.settingsFolder = QString::fromStdString(settingsDir_.string());
@@ -121,11 +124,11 @@ void Driver::openWindow()
     options.availableArea = [] { return QRect(0, 0, 1920, 1200); };
     window_ = std::make_unique<ChaosForm>(options);
     window_->onMessage = [this](int slot, const lang::LangText* text) { onMessage(slot, text); };
-    window_->fileDialog = [this](bool, const QString&) { return nextFile_; };
-    window_->logFileDialog = [this](bool, const QString&) { return nextFile_; };
-    window_->runModal = [](QDialog&) { return int(QDialog::Rejected); };
-    window_->choosePrinter = [](QPrinter&) { return false; };
-    window_->openUrl = [](const QUrl&) { return false; };
+    window_->hooks.fileDialog = [this](bool, const QString&) { return nextFile_; };
+    window_->hooks.logFileDialog = [this](bool, const QString&) { return nextFile_; };
+    window_->hooks.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+    window_->hooks.choosePrinter = [](QPrinter&) { return false; };
+    window_->hooks.openUrl = [](const QUrl&) { return false; };
     window_->FormCreate();
     window_->show();
 }

@@ -9,6 +9,8 @@
 
 #include "app/parameterbinding.h"
 #include "driver.h"
+#include "link/comcom.h"
+#include "link/workflow.h"
 #include "link/workflowtexts.h"
 #include "monitorlog/logformat.h"
 #include "params/parameterstate.h"
