@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -46,6 +47,12 @@ app::TMainForm& benchWindow()
         window->FormCreate();
         window->show();
         QApplication::processEvents();
+        // The toolkit's own statics made while the window showed are freed at exit before
+        // these two would be: close the window first.
+        std::atexit([] {
+            window.reset();
+            application.reset();
+        });
     }
     return *window;
 }
