@@ -241,11 +241,9 @@ void Workflow::unitGone()
     const bool saving = programDone_ || savingCountdown_ > 0;
     const lang::LangText* text = nullptr;
     if (saving || s == WorkflowState::ProgramWrite || s == WorkflowState::ProgramVerify) {
-        InterruptedProgram program;
-        program.set = state_.params;
-        for (int i = 0; i < params::kParameterCount; ++i)
-            program.programmed[std::size_t(i)] = programAll_ || state_.changedFlags[std::size_t(i)] ? 1 : 0;
-        interruptedProgram_ = program;
+        // What the write sent: the set may have been edited since, and a verified program
+        // after change has cleared its change flags.
+        interruptedProgram_ = programSent_;
         text = saving ? &texts::kProgramInterruptedSaving : &texts::kProgramInterrupted;
     } else if (s == WorkflowState::ProgramIdentity || s == WorkflowState::ProgramIdentityAgain) {
         text = &texts::kProgramInterrupted;  // nothing was written yet

@@ -274,6 +274,7 @@ private:
         std::array<std::uint8_t, params::kParameterCount> programmed{};
     };
     std::optional<InterruptedProgram> interruptedProgram_;
+    InterruptedProgram programSent_;  // the running Program's set and the bytes its write carries
     bool unitParametersFromRead_ = false;  // unitParameters hold what the unit last answered
     bool programLeavesSetKnown_ = true;    // the running Program leaves the unit's whole set known
     bool identityMatched_ = false;         // this connection's identity block names our layout

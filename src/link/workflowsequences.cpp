@@ -478,9 +478,12 @@ void Workflow::startProgramWrite()
     {
         // The frames that hold a changed byte carry the window's values of all their bytes.
         const std::vector<std::uint8_t> written = link_.framesCovering(state_.changedFlags);
-        for (int i = 0; i < params::kParameterCount; ++i)
+        programSent_.set = state_.params;
+        for (int i = 0; i < params::kParameterCount; ++i) {
             if (programAll_ || written[std::size_t(i)])
                 state_.unitParameters[i] = state_.params[i];
+            programSent_.programmed[std::size_t(i)] = programAll_ || state_.changedFlags[std::size_t(i)] ? 1 : 0;
+        }
     }
     state_.unitParametersValid = false;
     params::compareWithUnitAndFile(state_, view_);

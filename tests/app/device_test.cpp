@@ -203,6 +203,27 @@ TEST_F(DeviceTest, ProgramAfterChangeLeavesTheUnitsOtherSettingsDifferent)
     EXPECT_EQ(findControl<QLabel>(w, "LabelCongruence")->text(), "Unit and PC settings are different");
 }
 
+// A program after change that the unit's loss cut short while it saved: a unit that comes
+// back without the change is told apart from one that kept it.
+TEST_F(DeviceTest, ProgramAfterChangeCutWhileSavingIsCheckedAgainstWhatWasWritten)
+{
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    const auto memory = unitMemory();
+    startUnit(memory, 0, "saving");
+    TMainForm& w = open();
+    w.settings.newInstall = false;
+    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    findControl<QCheckBox>(w, "CheckBoxProgHned")->click();
+    type(findControl<QLineEdit>(w, "EditHardLimiter"), "12000");
+    ASSERT_TRUE(tickUntil([&] { return !w.workflow->connected(); }, 600));
+    ASSERT_TRUE(w.workflow->programInterrupted());
+    unit.reset();
+    startUnit(memory);  // back, without the change
+    ASSERT_TRUE(tickUntil([&] { return !w.workflow->programInterrupted() && w.workflow->workflowState() == devlink::WorkflowState::Idle; }, 600));
+    EXPECT_TRUE(resultShows("Program device: the unit did not keep the new settings - program it again"))
+        << findControl<QLabel>(w, "LabelResult")->text().toStdString();
+}
+
 TEST_F(DeviceTest, NewInstallationBlocksProgramUntilARead)
 {
     std::filesystem::create_directories(dir / "settings" / "ports");
