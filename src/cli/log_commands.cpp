@@ -83,15 +83,10 @@ bool parse(std::span<const std::string> args, LogArgs& out, int& code)
                 out.output = value;
                 continue;
             }
-            int w = 0, h = 0;
-            char rest = 0;
-            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 200 || h < 150 || w > 8000 ||
-                h > 8000) {
-                fail("--size needs WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000", kExitUsage);
+            if (!parsePictureSize(value, out.width, out.height)) {
+                fail(kPictureSizeError, kExitUsage);
                 return false;
             }
-            out.width = w;
-            out.height = h;
         } else if (a.starts_with("-") && a != "-") {
             fail("unknown option " + a + " (see tavrin log --help)", kExitUsage);
             return false;

@@ -3,6 +3,7 @@
 // display needed): a recorded ride, its advance map, and the curves of parameter files.
 // Builds without the Qt parts say so instead.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,19 @@
 #include "params/parameterset.h"
 
 namespace cli {
+
+// A picture size given as WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000 (--size).
+inline const char* const kPictureSizeError = "--size needs WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000";
+inline bool parsePictureSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 200 || h < 150 || w > 8000 || h > 8000)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 // Writes the plot to `output` (never half-written); false with `error` set otherwise.
 bool writeLogPlot(const std::vector<monitorlog::MonitorSample>& samples, const std::string& title,

@@ -63,13 +63,8 @@ bool parse(std::span<const std::string> args, PlotArgs& out)
                 else
                     return fail("--curve takes A, B or both", kExitUsage), false;
             } else {
-                int w = 0, h = 0;
-                char rest = 0;
-                if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 200 || h < 150 || w > 8000 ||
-                    h > 8000)
-                    return fail("--size needs WIDTHxHEIGHT in pixels, from 200x150 to 8000x8000", kExitUsage), false;
-                out.width = w;
-                out.height = h;
+                if (!parsePictureSize(value, out.width, out.height))
+                    return fail(kPictureSizeError, kExitUsage), false;
             }
         } else if (a.starts_with("-") && a != "-") {
             return fail("unknown option " + a + " (see tavrin plot --help)", kExitUsage), false;
