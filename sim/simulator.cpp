@@ -163,10 +163,12 @@ void Simulator::setParameters(const std::array<std::uint8_t, 100>& bytes)
         writeState();
 }
 
-void Simulator::recordWrite(const std::uint8_t* frame)
+void Simulator::recordWrite(const std::uint8_t* frame, int request, double answered)
 {
     WriteRecord record;
     record.time = monotonicSeconds();
+    record.request = request;
+    record.answered = answered;
     const std::int32_t protocol = options_.unit.protocol;
     if (isWcom(protocol)) {
         const WcomHeader h = wcomHeader(frame);
@@ -281,19 +283,33 @@ void Simulator::handle(const std::uint8_t* frame, std::size_t length, double now
         }
     }
     std::vector<std::uint8_t> answer;
+    bool wrote = false, reset = false;
     {
         std::lock_guard lock(unitMutex_);
         const int before = unit_.writeFrames();
         const int resetsBefore = unit_.resets();
         answer = unit_.answer(frame, length, now);
-        if (unit_.writeFrames() != before) {
+        wrote = unit_.writeFrames() != before;
+        reset = unit_.resets() != resetsBefore;
+    }
+    const bool unanswered =
+        answer.empty() || silent_.load(std::memory_order_acquire) || (options_.dropEvery > 0 && count % options_.dropEvery == 0);
+    const bool damaged = !unanswered && ((options_.corruptEvery > 0 && count % options_.corruptEvery == 0) || options_.garbage);
+    // The request took its wire time to arrive before the unit answers.
+    double due = now + wireSeconds(length, options_.unit.baud) + options_.delayMs / 1000.0;
+    if (!unanswered && answered_++ == 0)
+        due += options_.delayFirstMs / 1000.0;
+    if (wrote || reset) {
+        std::lock_guard lock(unitMutex_);
+        if (wrote) {
             writes_.fetch_add(1, std::memory_order_acq_rel);
-            recordWrite(frame);
+            const double complete = due + wireSeconds(answer.size(), options_.unit.baud) + options_.latencyMs / 1000.0;
+            recordWrite(frame, count, unanswered || damaged ? 0 : monotonicSeconds() + complete - seconds());
         }
-        if (!options_.stateFile.empty() && (unit_.writeFrames() != before || unit_.resets() != resetsBefore))
+        if (!options_.stateFile.empty())
             writeState();
     }
-    if (answer.empty() || silent_.load(std::memory_order_acquire) || (options_.dropEvery > 0 && count % options_.dropEvery == 0))
+    if (unanswered)
         return;
     if (options_.corruptEvery > 0 && count % options_.corruptEvery == 0)
         answer[answer.size() / 2] ^= 0x10;
@@ -301,10 +317,6 @@ void Simulator::handle(const std::uint8_t* frame, std::size_t length, double now
         const std::vector<std::uint8_t> bytes = noise();
         answer.insert(answer.begin(), bytes.begin(), bytes.end());
     }
-    // The request took its wire time to arrive before the unit answers.
-    double due = now + wireSeconds(length, options_.unit.baud) + options_.delayMs / 1000.0;
-    if (answered_++ == 0)
-        due += options_.delayFirstMs / 1000.0;
     deliver(answer, due);
 }
 

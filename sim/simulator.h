@@ -96,7 +96,9 @@ private:
     double seconds() const;
     // Rewrites the state file (the caller holds unitMutex_).
     void writeState();
-    void recordWrite(const std::uint8_t* frame);
+    // Keeps a write frame for the state file: the request's number and when its unharmed
+    // answer is complete (0: dropped or damaged).
+    void recordWrite(const std::uint8_t* frame, int request, double answered);
 
     SimOptions options_;
     PseudoTerminal pty_;

@@ -33,11 +33,12 @@ bool writeUnitState(const std::filesystem::path& path, const UnitState& state)
     text += "\nwrite-frames " + std::to_string(state.writeFrames) + "\n";
     text += "programmings " + std::to_string(state.programmings) + "\n";
     text += "resets " + std::to_string(state.resets) + "\n";
-    char line[96];
+    char line[160];
     std::snprintf(line, sizeof line, "changed %.6f\n", state.changed);
     text += line;
     for (const WriteRecord& w : state.writes) {
-        std::snprintf(line, sizeof line, "write %.6f %u %u\n", w.time, w.address, w.length);
+        std::snprintf(line, sizeof line, "write %.6f %u %u %ld %.6f\n", w.time, w.address, w.length, w.request,
+                      w.answered);
         text += line;
     }
     text += "end\n";
@@ -102,7 +103,7 @@ std::optional<UnitState> readUnitState(const std::filesystem::path& path)
             fields >> state.changed;
         else if (key == "write") {
             WriteRecord w;
-            fields >> w.time >> w.address >> w.length;
+            fields >> w.time >> w.address >> w.length >> w.request >> w.answered;
             state.writes.push_back(w);
         }
         if (fields.fail())

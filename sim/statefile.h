@@ -17,7 +17,10 @@
 //   programmings N
 //   resets N
 //   changed <seconds>       (monotonic time of this rewrite)
-//   write <seconds> <address> <length>   (one line each, the last kWriteLogSize)
+//   write <seconds> <address> <length> <request> <answered>
+//                           (one line each, the last kWriteLogSize: the request's number
+//                           since the unit started, and when its answer was delivered
+//                           whole and unharmed, 0 when it was dropped or damaged)
 
 #include <array>
 #include <cstdint>
@@ -32,6 +35,8 @@ struct WriteRecord {
     double time = 0;  // monotonic seconds
     std::uint32_t address = 0;
     std::uint32_t length = 0;
+    long request = 0;      // the how-manieth request since the unit started
+    double answered = 0;   // monotonic seconds its unharmed answer was complete; 0 if none
 };
 
 struct UnitState {

@@ -70,8 +70,8 @@ std::vector<T*> Driver::usable()
 
 void Driver::addActions()
 {
-    auto add = [this](const char* name, int weight, std::string (Driver::*act)(Draw&)) {
-        actions_.push_back({name, weight, [this, act](Draw& d) { return (this->*act)(d); }});
+    auto add = [this](const char* name, int weight, std::string (Driver::*act)(Draw&), bool disturbsLink = false) {
+        actions_.push_back({name, weight, disturbsLink, [this, act](Draw& d) { return (this->*act)(d); }});
     };
     add("edit a number", 14, &Driver::editNumber);
     add("up/down", 8, &Driver::stepUpDown);
@@ -93,13 +93,13 @@ void Driver::addActions()
     add("language", 2, &Driver::language);
     add("zoom", 1, &Driver::zoom);
     add("differences", 3, &Driver::differences);
-    add("port menu", 1, &Driver::portMenu);
-    add("unplug", 3, &Driver::unplug);
-    add("plug in", 4, &Driver::plug);
-    add("port map entry", 1, &Driver::removePortEntry);
-    add("another unit", 2, &Driver::swapUnit);
-    add("faulty line", 3, &Driver::faultyUnit);
-    add("unit of another kind", 1, &Driver::otherUnit);
+    add("port menu", 1, &Driver::portMenu, true);
+    add("unplug", 3, &Driver::unplug, true);
+    add("plug in", 4, &Driver::plug, true);
+    add("port map entry", 1, &Driver::removePortEntry, true);
+    add("another unit", 2, &Driver::swapUnit, true);
+    add("faulty line", 3, &Driver::faultyUnit, true);
+    add("unit of another kind", 1, &Driver::otherUnit, true);
     add("settings cannot be written", 1, &Driver::unwritableSettings);
     add("wait", 4, &Driver::wait);
 }
@@ -287,6 +287,8 @@ std::string Driver::deviceCommand(Draw& d)
     static const char* const kCommands[] = {"MenuRead", "MenuVerify", "MenuProgram", "MenuProgram", "MenuReset",
                                             "ButtonRead", "ButtonVerify", "ButtonProgram"};
     const char* command = kCommands[d.below(8)];
+    if (std::string_view(command) == "MenuReset")
+        lastDisturbance_ = sim::monotonicSeconds();  // the unit starts again
     if (QAction* action = find<QAction>(*window_, command)) {
         if (!action->isEnabled())
             return std::string(command) + " (disabled)";

@@ -68,6 +68,9 @@ UnitConfig Driver::plainUnit() const
 bool Driver::startUnit(const UnitConfig& config)
 {
     std::string error;
+    startedUnits_.push_back({sim::monotonicSeconds(), config});
+    while (startedUnits_.size() > 8)
+        startedUnits_.pop_front();
     if (unit_->start(config, &error))
         return true;
     note("the simulated unit did not start: " + error);
@@ -101,6 +104,7 @@ bool Driver::setUp()
     lang::setMessageBoxHook([this](std::string_view text, std::string_view, unsigned flags) {
         ++boxes_;
         note("  message box: " + std::string(text.substr(0, 80)));
+        checkVersionMismatch(text);
         switch (flags & lang::MbButtonMask) {
         case lang::MbYesNoCancel: return answer_ == 0 ? int(lang::IdYes) : answer_ == 1 ? int(lang::IdNo) : int(lang::IdCancel);
         case lang::MbYesNo: return answer_ == 0 ? int(lang::IdYes) : int(lang::IdNo);
@@ -211,7 +215,11 @@ int Driver::run()
         }
         answer_ = d.below(3);
         note("step " + std::to_string(step_) + ": " + chosen->name);
+        if (chosen->disturbsLink)
+            lastDisturbance_ = sim::monotonicSeconds();
         const std::string words = chosen->act(d);
+        if (chosen->disturbsLink)
+            lastDisturbance_ = sim::monotonicSeconds();
         recent_.back() += ": " + words;
         std::ofstream(options_.work / "steps.log", std::ios::app) << "   " << words << "\n";
         settle(d.between(30, 700));

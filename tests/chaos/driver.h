@@ -74,6 +74,7 @@ private:
     struct Action {
         const char* name;
         int weight;
+        bool disturbsLink;  // takes the unit away, changes it or the port
         std::function<std::string(Draw&)> act;
     };
 
@@ -125,6 +126,10 @@ private:
     // --- invariants ---
     void onMessage(int slot, const lang::LangText* text);
     void checkUnitHolds(const char* claim, const params::ParameterSet& set, const std::array<bool, 100>& mask);
+    void checkStatedCause(const lang::LangText* text);
+    void checkVersionMismatch(std::string_view boxText);
+    // The unit now and every unit started in the last `seconds`.
+    std::vector<UnitConfig> recentUnits(double seconds) const;
     std::vector<std::pair<std::string, std::string>> problems();
     void checkInvariants();
     void checkWriteLog();
@@ -154,7 +159,12 @@ private:
     bool writeOpen_ = false;
     std::size_t writesSeen_ = 0;
     double lastWriteSeen_ = 0;
+    sim::WriteRecord lastWrite_;  // the write frame the unit carried out last
     long baselineThreads_ = 0;
+    // When the unit or its port was last disturbed (monotonic seconds), and the units
+    // started, with when.
+    double lastDisturbance_ = 0;
+    std::deque<std::pair<double, UnitConfig>> startedUnits_;
 };
 
 }  // namespace chaos

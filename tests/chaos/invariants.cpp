@@ -100,6 +100,7 @@ void Driver::onMessage(int slot, const lang::LangText* text)
 {
     if (slot != 2 || !window_ || !window_->workflow)
         return;
+    checkStatedCause(text);
     const devlink::Workflow& w = *window_->workflow;
     using S = devlink::WorkflowState;
     const double now = sim::monotonicSeconds();
@@ -134,6 +135,62 @@ void Driver::onMessage(int slot, const lang::LangText* text)
     } else if (sameText(text, devlink::texts::kProgramKept)) {
         checkUnitHolds("\"the unit kept the new settings\"", programSet_, programMask_);
     }
+}
+
+std::vector<UnitConfig> Driver::recentUnits(double seconds) const
+{
+    std::vector<UnitConfig> units{unit_->config()};
+    const double now = sim::monotonicSeconds();
+    for (const auto& [started, config] : startedUnits_)
+        if (now - started < seconds)
+            units.push_back(config);
+    return units;
+}
+
+// 9: a failure names what happened. The unit of a few seconds ago counts too: the window
+// may say what it found just before the world changed again.
+void Driver::checkStatedCause(const lang::LangText* text)
+{
+    const char* const invariant = "9 a failure's stated cause is what happened";
+    const std::optional<sim::UnitState> unit = unit_->state();
+    const std::vector<UnitConfig> units = recentUnits(10);
+    if (sameText(text, devlink::texts::kNoReading)) {
+        ++checked_[invariant];
+        const bool forbids = std::any_of(units.begin(), units.end(), [](const UnitConfig& c) { return c.noRead; }) ||
+                             (unit && (!unit->readAllowed || unit->memory[params::idx::NoReading] != 0));
+        if (!forbids)
+            violation(invariant, "\"No reading !\" but the unit allows reading");
+    } else if (sameText(text, devlink::texts::kProgramNotKept)) {
+        ++checked_[invariant];
+        if (unit && differing(programSet_, unit->memory, programMask_).empty())
+            violation(invariant, "\"did not keep the new settings\" but the unit holds what was programmed");
+    } else if (sameText(text, devlink::texts::kUnitDisconnected) || sameText(text, devlink::texts::kProgramInterrupted) ||
+               sameText(text, devlink::texts::kProgramInterruptedSaving)) {
+        ++checked_[invariant];
+        // A unit on a sound line, left alone: nothing took it away.
+        const UnitConfig& c = unit_->config();
+        const bool sound = c.dropEvery == 0 && c.corruptEvery == 0 && c.corruptRequests == 0 && !c.garbage &&
+                           c.delayMs < 300 && c.identity == 109 && c.variant == 0 && !c.noRead;
+        const double quiet = sim::monotonicSeconds() - lastDisturbance_;
+        if (sound && unit_->running() && quiet > 15 && unit_->age() > 15)
+            violation(invariant, "\"" + std::string(text->pick(0)) + "\" but the unit was plugged in on a sound line for the last " +
+                                     std::to_string(int(quiet)) + " s");
+    }
+}
+
+void Driver::checkVersionMismatch(std::string_view boxText)
+{
+    const lang::LangText& mismatch = devlink::texts::kVersionMismatch;
+    bool isMismatch = false;
+    for (int l = 0; l < 3; ++l)
+        isMismatch = isMismatch || boxText.find(mismatch.pick(l)) != std::string_view::npos;
+    if (!isMismatch)
+        return;
+    const char* const invariant = "9 a failure's stated cause is what happened";
+    ++checked_[invariant];
+    const std::vector<UnitConfig> units = recentUnits(10);
+    if (std::none_of(units.begin(), units.end(), [](const UnitConfig& c) { return c.identity != 109 || c.variant != 0; }))
+        violation(invariant, "\"Unmatched version\" but the unit is of this program's version");
 }
 
 // What is wrong now; empty when every invariant holds.
@@ -257,6 +314,7 @@ void Driver::checkFiles(std::vector<std::pair<std::string, std::string>>& out)
 void Driver::checkWriteLog()
 {
     ++checked_["2 no write frame after its job ended"];
+    ++checked_["2 no write frame sent twice unless it went unanswered"];
     const std::optional<sim::UnitState> unit = unit_->state();
     if (!unit)
         return;
@@ -271,6 +329,18 @@ void Driver::checkWriteLog()
             violation("2 no write frame after its job ended",
                       "the unit carried out a write to " + std::to_string(record.address) + " (" +
                           std::to_string(record.length) + " bytes) outside every program write");
+        // A frame is sent again only when its answer did not come, came damaged or came
+        // after the 400 ms time-out. The very next request being the same write, while the
+        // first one's answer came whole well inside the time-out, is a frame sent twice.
+        const sim::WriteRecord& before = lastWrite_;
+        if (record.request == before.request + 1 && record.address == before.address &&
+            record.length == before.length && before.answered > 0 && before.answered - before.time < 0.35 &&
+            record.time - before.time < 0.35)
+            violation("2 no write frame sent twice unless it went unanswered",
+                      "the write to " + std::to_string(record.address) + " came again " +
+                          std::to_string(int((record.time - before.time) * 1000)) + " ms after the first, whose answer was "
+                          "complete after " + std::to_string(int((before.answered - before.time) * 1000)) + " ms");
+        lastWrite_ = record;
     }
 }
 

@@ -273,7 +273,10 @@ TEST_F(LinkFixture, TheStateFileFollowsTheWritesAndTheUnitKeepsItsMemoryOverARes
         EXPECT_EQ(w.length, 50u);
         EXPECT_GE(w.time, before);
         EXPECT_LE(w.time, after);
+        EXPECT_GT(w.answered, w.time) << "an unharmed answer, complete after the request";
+        EXPECT_LE(w.answered, after);
     }
+    EXPECT_EQ(written->writes[1].request, written->writes[0].request + 1) << "the second block is the next request";
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
 
