@@ -71,6 +71,7 @@ void TMainForm::logButton(int index)
         // The replay owns the panel from its start: no live block stays on it.
         monitorRecord = devlink::MonitorRecord{};
         showMonitor();
+        binding_->pauseHistory(true);
     }
     if (monitorLog.replaying() || !stateBeforeReplay_)
         return;
@@ -84,6 +85,7 @@ void TMainForm::logButton(int index)
         binding_->fillControls();
         compareWithUnitAndFile(state, *this);
         showMonitor();
+        binding_->pauseHistory(false);
     }
     stateBeforeReplay_.reset();
 }

@@ -549,14 +549,22 @@ bool ParameterBinding::storeStep()
 
 void ParameterBinding::undo()
 {
-    if (undoRing_.canUndo())
+    if (canUndo())
         showRestoredStep(undoRing_.undo(state.params, state.changedFlags));
 }
 
 void ParameterBinding::redo()
 {
-    if (undoRing_.canRedo())
+    if (canRedo())
         showRestoredStep(undoRing_.redo(state.params, state.changedFlags));
+}
+
+void ParameterBinding::pauseHistory(bool paused)
+{
+    historyPaused_ = paused;
+    if (!paused)
+        storeStep();
+    undoButtonsRefresh();
 }
 
 // After undo or redo: the restored set is shown, and programmed at once when asked to.
@@ -571,10 +579,10 @@ void ParameterBinding::showRestoredStep(bool changed)
 
 void ParameterBinding::undoButtonsRefresh()
 {
-    SpeedButtonZpet->setEnabled(undoRing_.canUndo());
-    MenuZpet->setEnabled(undoRing_.canUndo());
-    SpeedButtonZnovu->setEnabled(undoRing_.canRedo());
-    MenuZnovu->setEnabled(undoRing_.canRedo());
+    SpeedButtonZpet->setEnabled(canUndo());
+    MenuZpet->setEnabled(canUndo());
+    SpeedButtonZnovu->setEnabled(canRedo());
+    MenuZnovu->setEnabled(canRedo());
 }
 
 void ParameterBinding::programIfChecked(bool changed)

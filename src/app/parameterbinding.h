@@ -87,6 +87,12 @@ public:
     bool storeStep();
     void undo();
     void redo();
+    bool canUndo() const { return !historyPaused_ && undoRing_.canUndo(); }
+    bool canRedo() const { return !historyPaused_ && undoRing_.canRedo(); }
+    // While a replay shows a recorded set, which is no step of the user's history, undo
+    // and redo wait. Resuming stores the set shown as a step when it is not the current
+    // one, so that edits made meanwhile stay reachable.
+    void pauseHistory(bool paused);
     const params::UndoRing& history() const { return undoRing_; }
 
     // --- what the form asks of single controls ---
@@ -134,6 +140,7 @@ private:
     int lastRefreshPreset_ = -1;
     bool fillingControls_ = false;
     bool settingControl_ = false;
+    bool historyPaused_ = false;
 
     // The controls, named as in the window definition; tests find them by these names.
     QToolButton *SpeedButtonZpet = nullptr, *SpeedButtonZnovu = nullptr;

@@ -2,6 +2,7 @@
 // back on the monitor panel with the recorded timing, jump with the scroll bar, and get
 // the user's own settings back when the replay stops.
 
+#include <QAction>
 #include <QScrollBar>
 #include <QToolButton>
 #include <thread>
@@ -120,6 +121,41 @@ TEST_F(MonitorPlayerTest, ReplayShowsRecordedEditsAndGivesTheUsersSetBack)
     press(3);
     EXPECT_EQ(findControl<QLineEdit>(w, "EditHardLimiter")->text(), "9 000");
     EXPECT_EQ(w.state.params[idx::HardLimiterA], 90);
+}
+
+// The replayed set is no step of the user's history: undo and redo wait until the
+// replay lets go, and an edit made meanwhile stays reachable by undo afterwards.
+TEST_F(MonitorPlayerTest, UndoAndRedoWaitForTheReplayAndKeepWhatWasEditedMeanwhile)
+{
+    TMainForm& w = openPlayer();
+    QLineEdit* limiter = findControl<QLineEdit>(w, "EditHardLimiter");
+    type(limiter, "12 000");
+    press(0);
+    ticks(3);
+    press(3);
+    type(limiter, "9 000");
+    type(limiter, "9 500");
+
+    press(1);
+    ASSERT_EQ(limiter->text(), "12 000");
+    EXPECT_FALSE(findControl<QToolButton>(w, "SpeedButtonZpet")->isEnabled());
+    EXPECT_FALSE(findControl<QAction>(w, "MenuZpet")->isEnabled());
+    w.binding().undo();
+    w.binding().redo();
+    EXPECT_EQ(limiter->text(), "12 000") << "undo and redo leave the replayed set alone";
+    type(limiter, "11 000");
+    press(3);
+
+    EXPECT_EQ(limiter->text(), "9 500") << "the user's set comes back";
+    ASSERT_TRUE(findControl<QToolButton>(w, "SpeedButtonZpet")->isEnabled());
+    w.binding().undo();
+    w.binding().redo();
+    EXPECT_EQ(limiter->text(), "9 500") << "the set shown is the current step";
+    w.binding().undo();
+    EXPECT_EQ(limiter->text(), "11 000") << "the edit made during the replay";
+    w.binding().undo();
+    w.binding().undo();
+    EXPECT_EQ(limiter->text(), "9 000");
 }
 
 TEST_F(MonitorPlayerTest, ReplayedBlocksSwitchTheCurveWhereTheUnitDid)

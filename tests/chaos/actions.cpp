@@ -245,7 +245,7 @@ std::string Driver::undoRun(Draw& d)
     const int count = d.chance(10) ? d.between(150, 260) : d.between(1, 8);
     int done = 0;
     for (int i = 0; i < count; ++i) {
-        const bool could = window_->binding().history().canUndo();
+        const bool could = window_->binding().canUndo();
         const params::ParameterSet before = window_->state.params;
         window_->binding().undo();
         ++checked_["4 undo stops at the oldest step"];
@@ -263,7 +263,7 @@ std::string Driver::redoRun(Draw& d)
     const int count = d.between(1, 8);
     int done = 0;
     for (int i = 0; i < count; ++i) {
-        done += window_->binding().history().canRedo();
+        done += window_->binding().canRedo();
         window_->binding().redo();
     }
     return std::to_string(count) + " times, " + std::to_string(done) + " possible";
@@ -271,7 +271,7 @@ std::string Driver::redoRun(Draw& d)
 
 std::string Driver::undoRedoCheck(Draw&)
 {
-    if (!window_->binding().history().canUndo())
+    if (!window_->binding().canUndo())
         return "nothing to undo";
     const params::ParameterSet before = window_->state.params;
     window_->binding().undo();

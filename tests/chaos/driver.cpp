@@ -172,8 +172,8 @@ void Driver::violation(const std::string& invariant, const std::string& what)
     std::fprintf(stderr, "the last steps:\n");
     for (const std::string& s : recent_)
         std::fprintf(stderr, "  %s\n", s.c_str());
-    std::fprintf(stderr, "repeat: scripts/chaos --seed %llu --steps %ld --protocol %s\n",
-                 static_cast<unsigned long long>(options_.seed), step_, options_.protocol.c_str());
+    std::fprintf(stderr, "repeat: scripts/chaos --seed %llu --steps %ld --protocol %s --baud %d\n",
+                 static_cast<unsigned long long>(options_.seed), step_, options_.protocol.c_str(), plainUnit().baud);
     std::fflush(stderr);
 }
 
