@@ -159,7 +159,14 @@ void Driver::note(const std::string& words)
     recent_.push_back(words);
     while (recent_.size() > 30)
         recent_.pop_front();
-    std::ofstream(options_.work / "steps.log", std::ios::app) << words << "\n";
+    logLine(words);
+}
+
+void Driver::logLine(const std::string& words)
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f ", sim::monotonicSeconds());
+    std::ofstream(options_.work / "steps.log", std::ios::app) << time << words << "\n";
 }
 
 void Driver::violation(const std::string& invariant, const std::string& what)
@@ -221,7 +228,7 @@ int Driver::run()
         if (chosen->disturbsLink)
             lastDisturbance_ = sim::monotonicSeconds();
         recent_.back() += ": " + words;
-        std::ofstream(options_.work / "steps.log", std::ios::app) << "   " << words << "\n";
+        logLine("   " + words);
         settle(d.between(30, 700));
         checkInvariants();
         if (step_ % 100 == 0) {

@@ -89,7 +89,10 @@ private:
     void settle(int ms);
     bool waitUntil(const std::function<bool()>& done, int ms);
     void violation(const std::string& invariant, const std::string& what);
+    // A line of the step log: the last steps in words, and steps.log with the time
+    // (monotonic seconds, the clock of the unit's state file).
     void note(const std::string& words);
+    void logLine(const std::string& words);
 
     // --- user actions ---
     std::string editNumber(Draw& d);

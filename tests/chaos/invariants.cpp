@@ -100,6 +100,8 @@ void Driver::onMessage(int slot, const lang::LangText* text)
 {
     if (slot != 2 || !window_ || !window_->workflow)
         return;
+    if (text)
+        logLine("  the window says \"" + std::string(text->pick(0)) + "\"");
     checkStatedCause(text);
     const devlink::Workflow& w = *window_->workflow;
     using S = devlink::WorkflowState;
