@@ -306,9 +306,14 @@ int ParameterBinding::selectedCode(const QComboBox* combo) const
 
 void ParameterBinding::selectCode(QComboBox* combo, int code) { combo->setCurrentIndex(combo->findData(code)); }
 
+int ParameterBinding::shownValue(const NumericBinding& binding, int byteValue)
+{
+    return (binding.signedByte ? int(std::int8_t(byteValue)) : byteValue) * binding.factor + binding.offset;
+}
+
 void ParameterBinding::setNumeric(const NumericBinding& binding, int byteValue)
 {
-    const int value = (binding.signedByte ? int(std::int8_t(byteValue)) : byteValue) * binding.factor + binding.offset;
+    const int value = shownValue(binding, byteValue);
     settingControl_ = true;
     binding.upDown->setPosition(value);
     binding.edit->setText(groupedNumber(value));
@@ -372,12 +377,16 @@ void ParameterBinding::readControls()
     for (const NumericBinding& b : numeric_) {
         if (b.perCurve && curve < 0)
             continue;
+        const int index = b.perCurve ? ParameterSet::forCurve(b.indexA, curve) : b.indexA;
+        const std::optional<int> typed = parseNumber(b.edit->text());
+        // A box still showing its byte's value keeps the byte, also one beyond the arrows'
+        // range (a test speed of 0 read from a new unit): an edit elsewhere changes nothing here.
+        if (typed && *typed == shownValue(b, state.params[index]))
+            continue;
         // A typed value outside the arrows' range is brought into it, so that no value
         // wraps around when stored in its byte.
-        const int value = std::clamp(parseNumber(b.edit->text()).value_or(b.upDown->position()), b.upDown->minimum(),
-                                     b.upDown->maximum());
-        const int byteValue = value / b.factor - b.offset;
-        state.params[b.perCurve ? ParameterSet::forCurve(b.indexA, curve) : b.indexA] = std::uint8_t(byteValue);
+        const int value = std::clamp(typed.value_or(b.upDown->position()), b.upDown->minimum(), b.upDown->maximum());
+        state.params[index] = std::uint8_t(value / b.factor - b.offset);
     }
     state.params[idx::PilotLightReversed] = CheckBoxRevOutLedRazeni->isChecked();
     state.params[idx::SparkBeforeLobe] = CheckBoxPredPalec->isChecked();

@@ -125,6 +125,8 @@ private:
     void showRestoredStep(bool changed);
     void undoButtonsRefresh();
     void programIfChecked(bool changed);
+    // The number a box shows for its byte.
+    static int shownValue(const NumericBinding& binding, int byteValue);
     void setNumeric(const NumericBinding& binding, int byteValue);
     void fillPolarityChoices();
     int selectedCode(const QComboBox* combo) const;

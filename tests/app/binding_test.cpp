@@ -38,6 +38,22 @@ TEST_F(WindowTest, TypedValuesAreConvertedIntoStoredUnits)
     }
 }
 
+// A value the arrows cannot reach, as a new unit's test speed of 0, stays while the user
+// edits elsewhere: only the box that was changed is read.
+TEST_F(WindowTest, AnEditElsewhereLeavesAValueBeyondTheArrowsAlone)
+{
+    TMainForm& w = open();
+    w.state.params[idx::TestSpeed] = 0;
+    w.binding().fillControls();
+    ASSERT_EQ(findControl<QLineEdit>(w, "EditTestRpm")->text(), "0");
+    type(findControl<QLineEdit>(w, "EditBaseAdv"), "12");
+    EXPECT_EQ(w.state.params[idx::BaseAdvance], 12);
+    EXPECT_EQ(w.state.params[idx::TestSpeed], 0);
+    EXPECT_EQ(findControl<QLineEdit>(w, "EditTestRpm")->text(), "0");
+    type(findControl<QLineEdit>(w, "EditTestRpm"), "100");
+    EXPECT_EQ(w.state.params[idx::TestSpeed], 2) << "a typed value is brought into the arrows' range";
+}
+
 TEST_F(WindowTest, MinusOnePulseIsPickupAndHidesTheCorrection)
 {
     TMainForm& w = open();
