@@ -141,6 +141,12 @@ double Simulator::seconds() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
+bool Simulator::saving()
+{
+    std::lock_guard lock(unitMutex_);
+    return unit_.saving(seconds());
+}
+
 int Simulator::resets()
 {
     std::lock_guard lock(unitMutex_);

@@ -76,6 +76,8 @@ public:
     // Write requests the unit carried out, and the programmings it counted.
     int writes() const { return writes_.load(std::memory_order_acquire); }
     int programmingCount();
+    // Whether the unit is still saving what was last written.
+    bool saving();
     // Reset commands the unit obeyed.
     int resets();
     // A silent unit hears requests but answers none (a cable broken on the way back).

@@ -185,6 +185,7 @@ void Workflow::tick(int tickCount, std::uint32_t msClock)
 void Workflow::idle()
 {
     attempts_ = 0;
+    reportSavedProgram();
     if (pendingRequest_ == WorkflowState::ProgramWrite && !identityMatched_)
         pendingRequest_ = WorkflowState::None;  // no checked unit of our layout to write the changed bytes to
     const bool needsCheck = pendingRequest_ == WorkflowState::Read || pendingRequest_ == WorkflowState::Verify;
@@ -221,12 +222,21 @@ void Workflow::savingDisplay()
         view_.setGauge((200 - savingCountdown_) * 100 / 200, lang::kColourUnchanged, true);
         if (link_.jobStatus() == JobStatus::Idle)
             message(texts::kSaving);
-    } else if (programDone_) {
-        state_.unitParametersValid = unitParametersFromRead_;
-        params::compareWithUnitAndFile(state_, view_);
-        programDone_ = false;
-        succeed(WorkflowOutcome::Ok, texts::kProgramOk);
+    } else {
+        reportSavedProgram();
     }
+}
+
+// A Program whose unit has saved is done. Told before the next command starts: the poll
+// that shows the saving ended can come back in the tick that takes the next request.
+void Workflow::reportSavedProgram()
+{
+    if (!programDone_ || savingCountdown_ > 0)
+        return;
+    state_.unitParametersValid = unitParametersFromRead_;
+    params::compareWithUnitAndFile(state_, view_);
+    programDone_ = false;
+    succeed(WorkflowOutcome::Ok, texts::kProgramOk);
 }
 
 // The unit went away (unplugged, silent, or disconnected on request). A command it was

@@ -215,6 +215,7 @@ private:
     void idle();
     void showProgress();
     void savingDisplay();
+    void reportSavedProgram();
     void showPortLabel();
     void unitGone();
     void reportKeptProgram();

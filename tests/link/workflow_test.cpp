@@ -320,6 +320,35 @@ TEST_P(ProgramOnEveryLine, ProgramAfterChangeMovesOnlyTheFrameHoldingTheChange)
 INSTANTIATE_TEST_SUITE_P(Workflow, ProgramOnEveryLine, ::testing::Values(ProtocolWcom, ProtocolIgn50),
                          [](const auto& info) { return std::string(protocolName(info.param)); });
 
+// The poll that tells a Program's saving has ended may come back in the tick that takes
+// the next program request: the earlier Program's "OK" comes first, and no "OK" follows
+// the new "Program device:" until the new write is verified and saved.
+TEST_F(WorkflowFixture, AProgramTakenAsTheSavingEndsIsNotToldOkBeforeItIsWritten)
+{
+    start();
+    ASSERT_TRUE(connectAndCheck());
+    state.params.bytes = normalizedDefaults(12);
+    ASSERT_TRUE(workflow->requestProgram());
+    ASSERT_TRUE(tickUntil([&] { return view.last(lang::kResultSlot) == "Saving:"; }));
+    ASSERT_TRUE(tickUntil([&] { return !unit->saving(); }));
+    // The next poll goes out after the saving ended.
+    ASSERT_TRUE(tickUntil([&] { return workflow->workflowState() != WorkflowState::Monitor; }));
+    ASSERT_TRUE(tickUntil([&] { return workflow->workflowState() == WorkflowState::Monitor; }));
+    ASSERT_EQ(view.last(lang::kResultSlot), "Saving:") << "the poll that tells the saving ended is still out";
+
+    const std::size_t before = view.results().size();
+    state.params[70] = std::uint8_t(state.params[70] + 1);
+    state.changedFlags[70] = 1;
+    ASSERT_TRUE(workflow->requestQuickProgram());
+    ASSERT_TRUE(finish());
+    const auto list = view.results();
+    const std::vector<std::string> sequence(list.begin() + long(before), list.end());
+    EXPECT_EQ(sequence, (std::vector<std::string>{"Program device: OK", "Program device:", "Verify:", "Verify: OK",
+                                                  "Saving:", "Program device: OK"}))
+        << ::testing::PrintToString(sequence);
+    EXPECT_EQ(unit->parameters(), state.params.bytes);
+}
+
 TEST_F(WorkflowFixture, VerifyComparesEveryIndexButTheReadOutProtection)
 {
     start();
