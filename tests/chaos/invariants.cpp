@@ -44,13 +44,14 @@ const char* const kDifferent =
     "###Unit and PC settings are different##Einrichten der Einheit und der PC sind anders##Nastavení v jednotce a "
     "PC se liší";
 
-std::string differing(const ParameterSet& pc, const std::array<std::uint8_t, 100>& unit, const std::array<bool, 100>& mask)
+std::string differing(const ParameterSet& pc, const std::array<std::uint8_t, 100>& unit, const std::array<bool, 100>& mask,
+                      const char* unitName = "unit")
 {
     std::string text;
     for (int i = 0; i < 100; ++i)
         if (mask[std::size_t(i)] && pc[i] != unit[std::size_t(i)])
-            text += (text.empty() ? "" : ", ") + std::to_string(i) + ": PC " + std::to_string(pc[i]) + " unit " +
-                    std::to_string(unit[std::size_t(i)]);
+            text += (text.empty() ? "" : ", ") + std::to_string(i) + ": PC " + std::to_string(pc[i]) + " " + unitName +
+                    " " + std::to_string(unit[std::size_t(i)]);
     return text;
 }
 
@@ -209,7 +210,8 @@ std::vector<std::pair<std::string, std::string>> Driver::problems()
     if (normal.bytes != state.params.bytes) {
         std::array<bool, 100> all;
         all.fill(true);
-        out.push_back({"3 the set is normalised and shown", "not normalised: " + differing(state.params, normal.bytes, all)});
+        out.push_back({"3 the set is normalised and shown",
+                       "not normalised: " + differing(state.params, normal.bytes, all, "normalised")});
     }
     const ParameterSet held = w.state.params;
     const bool editing = w.binding().filling();
