@@ -165,8 +165,15 @@ void Driver::checkStatedCause(const lang::LangText* text)
             violation(invariant, "\"No reading !\" but the unit allows reading");
     } else if (sameText(text, devlink::texts::kProgramNotKept)) {
         ++checked_[invariant];
-        if (unit && differing(programSet_, unit->memory, programMask_).empty())
-            violation(invariant, "\"did not keep the new settings\" but the unit holds what was programmed");
+        if (unit && differing(programSet_, unit->memory, programMask_).empty()) {
+            std::string programmed;
+            for (int i = 0; i < 100; ++i)
+                if (programMask_[std::size_t(i)])
+                    programmed += " " + std::to_string(i) + "=" + std::to_string(programSet_[i]);
+            violation(invariant, "\"did not keep the new settings\" but the unit holds what was programmed (" + programmed +
+                                     " ); where the window's reading differs from the unit: " +
+                                     differing(window_->state.unitParameters, unit->memory, allBut({})));
+        }
     } else if (sameText(text, devlink::texts::kUnitDisconnected) || sameText(text, devlink::texts::kProgramInterrupted) ||
                sameText(text, devlink::texts::kProgramInterruptedSaving)) {
         ++checked_[invariant];
