@@ -129,6 +129,7 @@ private:
     // --- invariants ---
     void onMessage(int slot, const lang::LangText* text);
     void checkUnitHolds(const char* claim, const params::ParameterSet& set, const std::array<bool, 100>& mask);
+    void checkReadTaken();
     void checkStatedCause(const lang::LangText* text);
     void checkVersionMismatch(std::string_view boxText);
     // The unit now and every unit started in the last `seconds`.

@@ -97,6 +97,26 @@ void Driver::checkUnitHolds(const char* claim, const ParameterSet& set, const st
         violation("1 OK only when the unit holds the set", std::string(claim) + " but the unit holds other values: " + diff);
 }
 
+// A Read takes the unit's set as it is, and the window edits it normalised: a unit written
+// frame by frame may hold a mixture that is not.
+void Driver::checkReadTaken()
+{
+    ++checked_["1 OK only when the unit holds the set"];
+    const std::optional<sim::UnitState> unit = unit_->state();
+    if (!unit) {
+        violation("1 OK only when the unit holds the set", "\"Verify: OK\" after Read but the unit's state cannot be read");
+        return;
+    }
+    ParameterSet normalised;
+    std::copy_n(unit->memory.begin(), params::kParameterCount, normalised.bytes.begin());
+    params::normalize(normalised);
+    const std::string taken = differing(window_->state.unitParameters, unit->memory, allBut({}));
+    const std::string edited = differing(window_->state.params, normalised.bytes, allBut({}), "unit normalised");
+    if (!taken.empty() || !edited.empty())
+        violation("1 OK only when the unit holds the set", "\"Verify: OK\" after Read but the unit holds other values: " +
+                                                              taken + (taken.empty() || edited.empty() ? "" : "; ") + edited);
+}
+
 void Driver::onMessage(int slot, const lang::LangText* text)
 {
     if (slot != 2 || !window_ || !window_->workflow)
@@ -123,7 +143,7 @@ void Driver::onMessage(int slot, const lang::LangText* text)
     }
     if (sameText(text, devlink::texts::kVerifyOk)) {
         if (w.workflowState() == S::ReadAgain)
-            checkUnitHolds("\"Verify: OK\" after Read", window_->state.params, allBut({}));
+            checkReadTaken();
         else if (w.workflowState() == S::Verify)
             checkUnitHolds("\"Verify: OK\" after Verify", window_->state.params, allBut({params::idx::NoReading}));
         else if (w.workflowState() == S::ProgramVerify) {
