@@ -393,9 +393,12 @@ void Workflow::readSequence(Event event)
         state_.unitParameters = state_.params;
         state_.unitParametersValid = true;
         unitParametersFromRead_ = true;
+        // The set is edited normalised, and compared and kept in the history as edited: a
+        // unit may hold values out of range (a program after change writes only what
+        // changed), and then it differs from the window.
+        params::normalize(state_.params);
         params::compareWithUnitAndFile(state_, view_);
         view_.storeUndoStep();
-        params::normalize(state_.params);
         view_.refreshControls();
         succeed(WorkflowOutcome::Ok, texts::kVerifyOk);
     } else {

@@ -349,6 +349,26 @@ TEST_F(WorkflowFixture, AProgramTakenAsTheSavingEndsIsNotToldOkBeforeItIsWritten
     EXPECT_EQ(unit->parameters(), state.params.bytes);
 }
 
+TEST_F(WorkflowFixture, AReadSetOutOfRangeIsEditedNormalisedAndShownAsDifferent)
+{
+    std::array<std::uint8_t, 100> held = normalizedDefaults(12);
+    held[params::idx::BaseAdvance] = 250;
+    params::ParameterSet normalised;
+    normalised.bytes = held;
+    params::normalize(normalised);
+    ASSERT_NE(normalised.bytes, held);
+    sim::SimOptions options;
+    options.parameters = held;
+    start(options);
+    ASSERT_TRUE(connectAndCheck());
+    workflow->requestRead();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(workflow->outcome(), WorkflowOutcome::Ok) << ::testing::PrintToString(view.results());
+    EXPECT_EQ(state.unitParameters.bytes, held);
+    EXPECT_EQ(state.params.bytes, normalised.bytes);
+    EXPECT_EQ(view.last(lang::kCongruenceSlot), "Unit and PC settings are different");
+}
+
 TEST_F(WorkflowFixture, VerifyComparesEveryIndexButTheReadOutProtection)
 {
     start();
