@@ -104,6 +104,15 @@ void UnitProcess::stop(bool hard)
 {
     if (pid_ <= 0)
         return;
+    if (hard) {
+        // The entry stays, pointing nowhere. Not at its old line: that pseudo-terminal's
+        // number is given to the next line opened on this machine, perhaps another run's.
+        std::error_code ec;
+        if (std::filesystem::is_symlink(portEntry(), ec)) {
+            std::filesystem::remove(portEntry(), ec);
+            std::filesystem::create_symlink(portMap_ / "line-of-a-pulled-unit", portEntry(), ec);
+        }
+    }
     ::kill(pid_, hard ? SIGKILL : SIGTERM);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
