@@ -388,10 +388,16 @@ void ParameterBinding::readControls()
         const int value = std::clamp(typed.value_or(b.upDown->position()), b.upDown->minimum(), b.upDown->maximum());
         state.params[index] = std::uint8_t(value / b.factor - b.offset);
     }
-    state.params[idx::PilotLightReversed] = CheckBoxRevOutLedRazeni->isChecked();
-    state.params[idx::SparkBeforeLobe] = CheckBoxPredPalec->isChecked();
-    state.params[idx::FourStroke] = CheckBoxFourStrokeIgn->isChecked();
-    state.params[idx::NoReading] = CheckBoxZakazCteni->isChecked();
+    // A flag keeps its byte while its box shows it: a unit may hold any value other than
+    // 0 for "yes" in the flags that normalisation leaves alone.
+    const auto readFlag = [this](int index, const QCheckBox* box) {
+        if (box->isChecked() != (state.params[index] != 0))
+            state.params[index] = box->isChecked();
+    };
+    readFlag(idx::PilotLightReversed, CheckBoxRevOutLedRazeni);
+    readFlag(idx::SparkBeforeLobe, CheckBoxPredPalec);
+    readFlag(idx::FourStroke, CheckBoxFourStrokeIgn);
+    readFlag(idx::NoReading, CheckBoxZakazCteni);
     if (RadioGroupInput1->itemIndex() >= 0)
         state.params[idx::Input1] = std::uint8_t(RadioGroupInput1->itemIndex());
     if (RadioGroupInput2->itemIndex() >= 0)

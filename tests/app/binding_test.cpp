@@ -54,6 +54,22 @@ TEST_F(WindowTest, AnEditElsewhereLeavesAValueBeyondTheArrowsAlone)
     EXPECT_EQ(w.state.params[idx::TestSpeed], 2) << "a typed value is brought into the arrows' range";
 }
 
+// A unit read with 187 in a flag: its box shows "yes", and reading the boxes back at an
+// edit elsewhere keeps the byte (the congruence label compared it as it stands).
+TEST_F(WindowTest, AFlagHeldAsAnyValueOtherThanZeroStaysWhileItsBoxShowsIt)
+{
+    TMainForm& w = open();
+    w.state.params[idx::FourStroke] = 187;
+    w.binding().fillControls();
+    ASSERT_TRUE(findControl<QCheckBox>(w, "CheckBoxFourStrokeIgn")->isChecked());
+    type(findControl<QLineEdit>(w, "EditBaseAdv"), "12");
+    EXPECT_EQ(w.state.params[idx::BaseAdvance], 12);
+    EXPECT_EQ(w.state.params[idx::FourStroke], 187);
+    findControl<QCheckBox>(w, "CheckBoxFourStrokeIgn")->setChecked(false);
+    type(findControl<QLineEdit>(w, "EditBaseAdv"), "13");
+    EXPECT_EQ(w.state.params[idx::FourStroke], 0);
+}
+
 TEST_F(WindowTest, MinusOnePulseIsPickupAndHidesTheCorrection)
 {
     TMainForm& w = open();
