@@ -275,7 +275,8 @@ std::vector<std::pair<std::string, std::string>> Driver::problems()
                 out.push_back({"7 the congruence label is right", "\"identical\" without the unit's values"});
             else if (differences > 0)
                 out.push_back({"7 the congruence label is right",
-                               "\"identical\" but PC and unit sets differ in " + std::to_string(differences)});
+                               "\"identical\" but PC and unit sets differ in " + std::to_string(differences) + ": " +
+                                   differing(state.params, state.unitParameters.bytes, allBut({}))});
             else if (w.unitConnected() && !w.workflow->busy() && unit_->running() && unit_->age() > 3) {
                 // The unit's own memory, by the side channel.
                 if (const std::optional<sim::UnitState> unit = unit_->state()) {
