@@ -239,7 +239,8 @@ void ParameterBinding::connectControls()
             if (!fillingControls_ && !settingControl_)
                 commitEdit();
         });
-    for (QCheckBox* box : {CheckBoxProgHned, CheckBoxZakazCteni, CheckBoxRevOutLedRazeni})
+    for (QCheckBox* box :
+         {CheckBoxProgHned, CheckBoxZakazCteni, CheckBoxRevOutLedRazeni, CheckBoxPredPalec, CheckBoxFourStrokeIgn})
         connect(box, &QCheckBox::clicked, this, [this] {
             if (fillingControls_ || settingControl_)
                 return;

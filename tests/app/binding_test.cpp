@@ -70,6 +70,24 @@ TEST_F(WindowTest, AFlagHeldAsAnyValueOtherThanZeroStaysWhileItsBoxShowsIt)
     EXPECT_EQ(w.state.params[idx::FourStroke], 0);
 }
 
+// Spark before lobe and four-stroke take effect when clicked, as the other flags do: an
+// undo step and a fresh congruence verdict, not a change the next command takes silently.
+TEST_F(WindowTest, TheIgnitionFlagsTakeEffectWhenClicked)
+{
+    TMainForm& w = open();
+    for (const auto& [name, index] : {std::pair{"CheckBoxPredPalec", idx::SparkBeforeLobe},
+                                      std::pair{"CheckBoxFourStrokeIgn", idx::FourStroke}}) {
+        QCheckBox* box = findControl<QCheckBox>(w, name);
+        const std::uint8_t before = w.state.params[index];
+        box->click();
+        EXPECT_EQ(w.state.params[index], before ? 0 : 1) << name;
+        ASSERT_TRUE(w.binding().canUndo()) << name;
+        w.binding().undo();
+        EXPECT_EQ(w.state.params[index], before) << name;
+        EXPECT_EQ(box->isChecked(), before != 0) << name;
+    }
+}
+
 TEST_F(WindowTest, MinusOnePulseIsPickupAndHidesTheCorrection)
 {
     TMainForm& w = open();
