@@ -277,11 +277,9 @@ std::string Driver::undoRedoCheck(Draw&)
     window_->binding().undo();
     window_->binding().redo();
     ++checked_["4 undo then redo gives the set back"];
-    // The two check boxes without a handler of their own are taken into the set by the
-    // first commit after them, which the undo may be.
     std::string diff;
     for (int i = 0; i < params::kParameterCount; ++i)
-        if (i != params::idx::SparkBeforeLobe && i != params::idx::FourStroke && window_->state.params[i] != before[i])
+        if (window_->state.params[i] != before[i])
             diff += " " + std::to_string(i) + ": " + std::to_string(before[i]) + " then " +
                     std::to_string(window_->state.params[i]);
     if (!diff.empty())

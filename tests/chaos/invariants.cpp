@@ -244,10 +244,7 @@ std::vector<std::pair<std::string, std::string>> Driver::problems()
     const bool editing = w.binding().filling();
     if (!editing) {
         w.binding().readControls();
-        // Two check boxes have no handler of their own: the set takes them at the next
-        // commit, so until then they may show a change the set does not have yet.
-        const std::string diff = differing(held, w.state.params.bytes,
-                                           allBut({params::idx::SparkBeforeLobe, params::idx::FourStroke}));
+        const std::string diff = differing(held, w.state.params.bytes, allBut({}));
         if (!diff.empty())
             out.push_back({"3 the set is normalised and shown",
                            "the controls show another set (PC = held, unit = controls): " + diff});
