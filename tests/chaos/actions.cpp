@@ -277,13 +277,9 @@ std::string Driver::undoRedoCheck(Draw&)
     window_->binding().undo();
     window_->binding().redo();
     ++checked_["4 undo then redo gives the set back"];
-    std::string diff;
-    for (int i = 0; i < params::kParameterCount; ++i)
-        if (window_->state.params[i] != before[i])
-            diff += " " + std::to_string(i) + ": " + std::to_string(before[i]) + " then " +
-                    std::to_string(window_->state.params[i]);
+    const std::string diff = differing(before, window_->state.params.bytes, allBut({}), "after", "before");
     if (!diff.empty())
-        violation("4 undo then redo gives the set back", "the set after undo and redo differs from the one before:" + diff);
+        violation("4 undo then redo gives the set back", "the set after undo and redo differs from the one before: " + diff);
     return "done";
 }
 

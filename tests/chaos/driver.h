@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,12 @@ namespace chaos {
 
 // Threads of this process now.
 long threadCount();
+
+// The bytes in `mask` where `a` and `b` differ, as "index: A-name a B-name b, ...".
+std::string differing(const params::ParameterSet& a, const std::array<std::uint8_t, 100>& b,
+                      const std::array<bool, 100>& mask, const char* bName = "unit", const char* aName = "PC");
+// Every byte but those listed.
+std::array<bool, 100> allBut(std::initializer_list<int> left);
 
 struct RunOptions {
     std::uint64_t seed = 1;

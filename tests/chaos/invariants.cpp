@@ -44,17 +44,6 @@ const char* const kDifferent =
     "###Unit and PC settings are different##Einrichten der Einheit und der PC sind anders##Nastavení v jednotce a "
     "PC se liší";
 
-std::string differing(const ParameterSet& pc, const std::array<std::uint8_t, 100>& unit, const std::array<bool, 100>& mask,
-                      const char* unitName = "unit")
-{
-    std::string text;
-    for (int i = 0; i < 100; ++i)
-        if (mask[std::size_t(i)] && pc[i] != unit[std::size_t(i)])
-            text += (text.empty() ? "" : ", ") + std::to_string(i) + ": PC " + std::to_string(pc[i]) + " " + unitName +
-                    " " + std::to_string(unit[std::size_t(i)]);
-    return text;
-}
-
 long residentKilobytes()
 {
     std::ifstream status("/proc/self/status");
@@ -65,6 +54,19 @@ long residentKilobytes()
     return 0;
 }
 
+}  // namespace
+
+std::string differing(const ParameterSet& a, const std::array<std::uint8_t, 100>& b, const std::array<bool, 100>& mask,
+                      const char* bName, const char* aName)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        if (mask[std::size_t(i)] && a[i] != b[std::size_t(i)])
+            text += (text.empty() ? "" : ", ") + std::to_string(i) + ": " + aName + " " + std::to_string(a[i]) + " " +
+                    bName + " " + std::to_string(b[std::size_t(i)]);
+    return text;
+}
+
 std::array<bool, 100> allBut(std::initializer_list<int> left)
 {
     std::array<bool, 100> mask;
@@ -73,8 +75,6 @@ std::array<bool, 100> allBut(std::initializer_list<int> left)
         mask[std::size_t(i)] = false;
     return mask;
 }
-
-}  // namespace
 
 long threadCount()
 {
@@ -234,12 +234,9 @@ std::vector<std::pair<std::string, std::string>> Driver::problems()
     ++checked_["3 the set is normalised and shown"];
     ParameterSet normal = state.params;
     params::normalize(normal);
-    if (normal.bytes != state.params.bytes) {
-        std::array<bool, 100> all;
-        all.fill(true);
+    if (normal.bytes != state.params.bytes)
         out.push_back({"3 the set is normalised and shown",
-                       "not normalised: " + differing(state.params, normal.bytes, all, "normalised")});
-    }
+                       "not normalised: " + differing(state.params, normal.bytes, allBut({}), "normalised")});
     const ParameterSet held = w.state.params;
     const bool editing = w.binding().filling();
     if (!editing) {
