@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kRetryMs = 200;
 constexpr int kBacklog = 32;
+// Connections taken in one turn of the event loop: a client that connects as fast as
+// the window accepts must not keep the window in its accept loop.
+constexpr int kAcceptsPerTurn = 32;
 
 bool addressOf(const std::string& path, sockaddr_un& address)
 {
@@ -51,6 +54,9 @@ NotifyListener::NotifyListener(Handler handler, QObject* parent) : QObject(paren
         notifier_->setEnabled(true);
         acceptPending();
     });
+    reap_.setSingleShot(true);
+    reap_.setInterval(0);
+    connect(&reap_, &QTimer::timeout, this, &NotifyListener::deleteDropped);
 }
 
 NotifyListener::~NotifyListener()
@@ -62,6 +68,7 @@ NotifyListener::~NotifyListener()
     for (auto& client : clients_)
         delete client->socket;
     clients_.clear();
+    deleteDropped();
     if (fd_ < 0)
         return;
     delete notifier_;
@@ -109,7 +116,7 @@ bool NotifyListener::listen(const std::string& path, std::string& error)
 
 void NotifyListener::acceptPending()
 {
-    for (;;) {
+    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
         const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -210,10 +217,20 @@ void NotifyListener::dropClient(Client* client)
             QLocalSocket* socket = client->socket;
             socket->disconnect(this);
             socket->abort();
-            socket->deleteLater();
+            dropped_.push_back(socket);
+            reap_.start();
             clients_.erase(it);
             return;
         }
+}
+
+void NotifyListener::deleteDropped()
+{
+    // Each goes from the listener's children one by one: a flood of connections must
+    // not leave thousands waiting there for an idle moment.
+    for (QLocalSocket* socket : dropped_)
+        delete socket;
+    dropped_.clear();
 }
 
 void NotifyListener::handleLine(Client* client, const QByteArray& line)

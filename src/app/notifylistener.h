@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLocalSocket;
 class QSocketNotifier;
@@ -48,7 +49,10 @@ private:
     // Makes room for one more client: takes the lines already sent, then drops one.
     void makeRoom();
     void readClient(Client* client);
+    // A dropped client's socket is deleted at the next turn of the event loop, when
+    // none of its signals is running.
     void dropClient(Client* client);
+    void deleteDropped();
     void handleLine(Client* client, const QByteArray& line);
 
     Handler handler_;
@@ -57,6 +61,8 @@ private:
     unsigned long long inode_ = 0;  // of our socket file, so that only it is removed
     QSocketNotifier* notifier_ = nullptr;
     QTimer retry_;
+    QTimer reap_;
+    std::vector<QLocalSocket*> dropped_;
     std::list<std::unique_ptr<Client>> clients_;
 };
 
