@@ -149,6 +149,10 @@ void normalize(ParameterSet& set)
     set[idx::StartLimiterB] = std::min(set[idx::StartLimiterB], set[idx::HardLimiterB]);
     // 9
     const Preset* preset = presetForCode(set[idx::Bike]);
+    // A preset's own ignition count holds for a set read or loaded as for one edited:
+    // held as another count, the next unrelated edit changed it without a word.
+    if (preset && preset->forcesOneIgnition)
+        set[idx::IgnitionsPerRev] = 1;
     if (preset && preset->capsAdvanceAtBase)
         for (int i = idx::AdvanceA; i < idx::AdvanceA + 2 * kCurvePoints; ++i)
             set[i] = std::min(set[i], set[idx::BaseAdvance]);

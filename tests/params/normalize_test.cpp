@@ -201,6 +201,18 @@ const NormalizeCase kCases[] = {
          EXPECT_EQ(s[idx::AdvanceB + 14], 10);
          EXPECT_EQ(s[idx::AdvanceB], 4);
      }},
+    {"Preset3ForcesOneIgnition",
+     [](ParameterSet& s) {
+         s[idx::Bike] = 3;
+         s[idx::IgnitionsPerRev] = 3;
+     },
+     [](const ParameterSet& s) { EXPECT_EQ(s[idx::IgnitionsPerRev], 1); }},
+    {"Preset8KeepsItsIgnitionCount",
+     [](ParameterSet& s) {
+         s[idx::Bike] = 8;
+         s[idx::IgnitionsPerRev] = 3;
+     },
+     [](const ParameterSet& s) { EXPECT_EQ(s[idx::IgnitionsPerRev], 3); }},
     {"OtherPresetsKeepHighAdvance", [](ParameterSet& s) { s[idx::AdvanceA] = 25; },
      [](const ParameterSet& s) { EXPECT_EQ(s[idx::AdvanceA], 25); }},
     {"AEqualsBCopiesCurveA",
