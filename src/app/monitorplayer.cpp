@@ -1,6 +1,6 @@
 // The window's side of the monitor log: the player part's commands, the record hooks and
-// the replay of records through the same display routines as the live values. A replay shows the recorded parameter sets; the
-// user's own sets are given back when it stops.
+// the replay of records through the same display routines as the live values. A replay
+// shows the recorded parameter set; the user's own sets are given back when it stops.
 
 #include <chrono>
 
@@ -76,7 +76,12 @@ void TMainForm::logButton(int index)
     if (monitorLog.replaying() || !stateBeforeReplay_)
         return;
     if (wasReplaying) {
+        // The user's sets come back; what the link learned of the unit meanwhile stays.
+        const params::ParameterSet unit = state.unitParameters;
+        const bool unitValid = state.unitParametersValid;
         state = *stateBeforeReplay_;
+        state.unitParameters = unit;
+        state.unitParametersValid = unitValid;
         // The live display resumes: the unit's last block (or "---" without a unit), and
         // the curve the unit runs now.
         monitorRecord = unitConnected() ? workflow->monitor() : devlink::MonitorRecord{};
@@ -182,9 +187,10 @@ void TMainForm::applyRecord(const monitorlog::RecordView& record)
         compareWithUnitAndFile(state, *this);
         break;
     case monitorlog::UnitParameters:
-        std::copy(record.payload.begin(), record.payload.end(), state.unitParameters.bytes.begin());
-        state.unitParametersValid = true;
-        compareWithUnitAndFile(state, *this);
+        // The recorded unit's set stays in the log. The window's record of the unit is
+        // the connected unit's throughout a replay: its read-out protection decides
+        // whether a Read may start, and the congruence label tells whether it holds the
+        // set shown.
         break;
     case monitorlog::Monitor:
         std::copy(record.payload.begin(), record.payload.end(), monitorRecord.bytes.begin());

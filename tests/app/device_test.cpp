@@ -459,6 +459,46 @@ TEST_F(DeviceTest, AReplayIsNotMixedWithTheLiveBlocks)
     EXPECT_EQ(w.state.unitActiveCurve, 0);
 }
 
+// A log recorded with a unit that forbade reading: replayed beside a unit that allows
+// it, a Read reads the connected unit, and its set stays the window's record of the unit
+// when the replay stops.
+TEST_F(DeviceTest, AReplayedUnitStandsNeverForTheConnectedOne)
+{
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    const auto log = dir / "protected.ignlog";
+    TMainForm& w = open({}, true);
+    w.workflow->testEnabled = false;  // the player stays; the unit's read-out protection counts
+    w.hooks.processClock = [&w] { return std::uint32_t(w.tickCount) * 50; };
+    w.hooks.logFileDialog = [&](bool, const QString&) { return QString::fromStdString(log.string()); };
+    w.state.unitParameters = w.state.params;
+    w.state.unitParameters[idx::NoReading] = 1;
+    w.state.unitParametersValid = true;
+    playButton(w, 0)->click();
+    ticks(7);
+    playButton(w, 3)->click();
+    w.state.unitParametersValid = false;
+
+    startUnit(unitMemory());
+    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    playButton(w, 1)->click();
+    ASSERT_TRUE(w.monitorLog.replaying());
+    EXPECT_EQ(w.state.unitParameters[idx::NoReading], 0) << "the connected unit's set, not the recorded one";
+    auto changed = unitMemory();
+    changed[idx::BaseAdvance] = 30;
+    unit->setParameters(changed);
+
+    std::fprintf(stderr, "DEBUG before read %d mode %d\n", w.state.unitParameters[idx::NoReading], int(w.monitorLog.mode()));
+    findControl<QAction>(w, "MenuRead")->trigger();
+    ASSERT_TRUE(tickUntil([&] { return resultShows("Verify: OK") || resultShows("No reading !"); }));
+    std::fprintf(stderr, "DEBUG after read %d mode %d\n", w.state.unitParameters[idx::NoReading], int(w.monitorLog.mode()));
+    EXPECT_TRUE(resultShows("Verify: OK")) << findControl<QLabel>(w, "LabelResult")->text().toStdString();
+    playButton(w, 3)->click();
+    ASSERT_FALSE(w.monitorLog.replaying());
+    EXPECT_TRUE(w.state.unitParametersValid);
+    EXPECT_EQ(w.state.unitParameters[idx::BaseAdvance], 30) << "what was read during the replay";
+    EXPECT_EQ(w.state.unitParameters[idx::NoReading], 0);
+}
+
 // --- the notification socket under a misbehaving local client ---
 
 // A connected client socket of this process; -1 when none can be made.
