@@ -45,8 +45,10 @@ bool Workflow::readMatchesFirst() const
 
 bool Workflow::readingAllowed() const
 {
-    return (identityBlock_[identityByte::ReadingAllowed] == 1 && state_.unitParameters[idx::NoReading] == 0) ||
-           testEnabled;
+    // The set's protection counts only while the set is this unit's: a unit whose set was
+    // never read (another program version) is not refused for the unit before it.
+    const bool setForbids = state_.unitParametersValid && state_.unitParameters[idx::NoReading] != 0;
+    return (identityBlock_[identityByte::ReadingAllowed] == 1 && !setForbids) || testEnabled;
 }
 
 void Workflow::startRead(int start, int end, const lang::LangText& text)

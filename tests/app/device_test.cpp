@@ -46,12 +46,14 @@ bool notifyWindow(const std::filesystem::path& socket, int port, unsigned code, 
 
 class DeviceTest : public WindowTest {
 protected:
-    void startUnit(std::array<std::uint8_t, 100> memory, int unsteadyReads = 0, const char* unplugOn = nullptr)
+    void startUnit(std::array<std::uint8_t, 100> memory, int unsteadyReads = 0, const char* unplugOn = nullptr,
+                   int variant = 0)
     {
         sim::SimOptions options;
         if (unplugOn)
             options.unplugOn = sim::UnplugTrigger::parse(unplugOn);
         options.unit.unsteadyReads = unsteadyReads;
+        options.unit.variant = variant;
         options.com = 5;
         options.portMap = dir / "settings" / "ports";
         options.parameters = memory;
@@ -497,6 +499,28 @@ TEST_F(DeviceTest, AReplayedUnitStandsNeverForTheConnectedOne)
     EXPECT_TRUE(w.state.unitParametersValid);
     EXPECT_EQ(w.state.unitParameters[idx::BaseAdvance], 30) << "what was read during the replay";
     EXPECT_EQ(w.state.unitParameters[idx::NoReading], 0);
+}
+
+// A unit whose set forbids reading goes; a unit of another program version comes, whose
+// set is never read. A Read of it is not refused for the set of the unit that went.
+TEST_F(DeviceTest, TheReadProtectionOfAUnitThatWentStaysWithIt)
+{
+    std::filesystem::create_directories(dir / "settings" / "ports");
+    auto protectedMemory = unitMemory();
+    protectedMemory[idx::NoReading] = 1;
+    startUnit(protectedMemory);
+    TMainForm& w = open();
+    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_EQ(w.state.unitParameters[idx::NoReading], 1);
+    unit.reset();
+    ASSERT_TRUE(tickUntil([&] { return !w.workflow->connected(); }));
+
+    startUnit(unitMemory(), 0, nullptr, 1);
+    ASSERT_TRUE(tickUntil([&] { return !boxes.boxes.empty(); })) << "the other version is told";
+    ASSERT_TRUE(tickUntil([&] { return w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    findControl<QAction>(w, "MenuRead")->trigger();
+    ASSERT_TRUE(tickUntil([&] { return resultShows("Verify: OK") || resultShows("No reading !"); }));
+    EXPECT_TRUE(resultShows("Verify: OK")) << findControl<QLabel>(w, "LabelResult")->text().toStdString();
 }
 
 // --- the notification socket under a misbehaving local client ---
