@@ -226,8 +226,9 @@ void NotifyListener::dropClient(Client* client)
 
 void NotifyListener::deleteDropped()
 {
-    // Each goes from the listener's children one by one: a flood of connections must
-    // not leave thousands waiting there for an idle moment.
+    // Not left to deleteLater: under a flood, deferred deletions wait for an idle moment
+    // and pile up by the thousand among the listener's children, and each one's removal
+    // then passes over them all.
     for (QLocalSocket* socket : dropped_)
         delete socket;
     dropped_.clear();

@@ -4,8 +4,9 @@
 // the answer loses nothing). Bounded against a local client that misbehaves: a limited
 // number of clients (when more come, what the present ones sent is taken first, then an
 // idle one goes, else the oldest), a limited number of bytes from
-// each, a line longer than the longest notification dropped whole, and a failing accept
-// (too many open files) retried later instead of giving the socket up. A socket that
+// each, a line longer than the longest notification dropped whole, a limited number of
+// connections taken a turn of the event loop, and a failing accept (too many open files)
+// retried later instead of giving the socket up. A socket that
 // another window answers on is never taken over.
 
 #include <QObject>
