@@ -62,6 +62,11 @@ protected:
         ASSERT_TRUE(unit->start(&error)) << error;
     }
     bool tickUntil(const std::function<bool()>& done, int maxTicks = 400) { return clock.tickUntil(done, maxTicks); }
+    // Ticks until the window has checked a unit, knows its set and waits for a command.
+    bool tickUntilCheckedAndIdle(const TMainForm& w)
+    {
+        return tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; });
+    }
     bool resultShows(const char* text) { return !findControl<QLabel>(*window, "LabelResult")->isHidden() && findControl<QLabel>(*window, "LabelResult")->text() == text; }
     std::array<std::uint8_t, 100> unitMemory()
     {
@@ -82,7 +87,7 @@ TEST_F(DeviceTest, ConnectsReadsProgramsAndShowsLiveValues)
     std::filesystem::create_directories(dir / "settings" / "ports");
     startUnit(unitMemory());
     TMainForm& w = open();
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     EXPECT_EQ(findControl<QLabel>(w, "LabelCom")->text(), "COM=5");
     EXPECT_TRUE(findControl<QPushButton>(w, "ButtonRead")->isEnabled());
     EXPECT_NE(statusPanel(w, 4)->text(), "not connected");
@@ -130,7 +135,7 @@ TEST_F(DeviceTest, ABackupThatCannotBeWrittenStaysInTheStatusBarUntilOneIs)
     std::ofstream(dir / "state" / "backups") << "not a folder";
     startUnit(unitMemory());
     TMainForm& w = open();
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     const QString warning =
         QString::fromStdString("The unit's settings cannot be backed up in " + (dir / "state" / "backups").string());
     EXPECT_EQ(statusPanel(w, 0)->text(), warning);
@@ -164,7 +169,7 @@ TEST_F(DeviceTest, AFailedVerifyListsTheDifferingSettings)
     std::filesystem::create_directories(dir / "settings" / "ports");
     startUnit(unitMemory());
     TMainForm& w = open();
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     findControl<QAction>(w, "MenuRead")->trigger();
     ASSERT_TRUE(tickUntil([&] { return resultShows("Verify: OK"); }));
     type(findControl<QLineEdit>(w, "EditBaseAdv"), "27");
@@ -190,7 +195,7 @@ TEST_F(DeviceTest, ProgramAfterChangeLeavesTheUnitsOtherSettingsDifferent)
     startUnit(memory);
     TMainForm& w = open();
     w.settings.newInstall = false;
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     const int windowBase = w.state.params[idx::BaseAdvance];
     ASSERT_NE(windowBase, 25);
     ASSERT_NE(w.state.params[idx::AdvanceA + 5], 33);
@@ -214,7 +219,7 @@ TEST_F(DeviceTest, ProgramAfterChangeCutWhileSavingIsCheckedAgainstWhatWasWritte
     startUnit(memory, 0, "saving");
     TMainForm& w = open();
     w.settings.newInstall = false;
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     findControl<QCheckBox>(w, "CheckBoxProgHned")->click();
     type(findControl<QLineEdit>(w, "EditHardLimiter"), "12000");
     ASSERT_TRUE(tickUntil([&] { return !w.workflow->connected(); }, 600));
@@ -392,7 +397,7 @@ TEST_F(DeviceTest, AProgramCutWhileSavingSaysSoInTheUsersLanguageAndTheReturnTel
     startUnit(unitMemory(), 0, "saving");
     TMainForm& w = open({"DEUTSCH"});
     w.settings.newInstall = false;
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     type(findControl<QLineEdit>(w, "EditHardLimiter"), "13000");
     findControl<QAction>(w, "MenuProgram")->trigger();
     ASSERT_TRUE(tickUntil([&] { return !w.workflow->connected(); }, 600));
@@ -481,7 +486,7 @@ TEST_F(DeviceTest, AReplayedUnitStandsNeverForTheConnectedOne)
     w.state.unitParametersValid = false;
 
     startUnit(unitMemory());
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     playButton(w, 1)->click();
     ASSERT_TRUE(w.monitorLog.replaying());
     EXPECT_EQ(w.state.unitParameters[idx::NoReading], 0) << "the connected unit's set, not the recorded one";
@@ -510,7 +515,7 @@ TEST_F(DeviceTest, TheReadProtectionOfAUnitThatWentStaysWithIt)
     protectedMemory[idx::NoReading] = 1;
     startUnit(protectedMemory);
     TMainForm& w = open();
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     ASSERT_EQ(w.state.unitParameters[idx::NoReading], 1);
     unit.reset();
     ASSERT_TRUE(tickUntil([&] { return !w.workflow->connected(); }));
@@ -654,7 +659,7 @@ TEST_F(DeviceTest, TheSupportReportTellsTheConnectionTheWindowSaw)
     std::filesystem::create_directories(dir / "settings" / "ports");
     startUnit(unitMemory());
     TMainForm& w = open();
-    ASSERT_TRUE(tickUntil([&] { return w.state.unitParametersValid && w.workflow->workflowState() == devlink::WorkflowState::Idle; }));
+    ASSERT_TRUE(tickUntilCheckedAndIdle(w));
     ASSERT_NE(findControl<QAction>(w, "MenuSupportReport"), nullptr);
     const auto file = dir / "report.txt";
     app::saveSupportReportTo(w, QString::fromStdString(file.string()));

@@ -241,10 +241,9 @@ std::vector<std::pair<std::string, std::string>> Driver::problems()
     const bool editing = w.binding().filling();
     if (!editing) {
         w.binding().readControls();
-        const std::string diff = differing(held, w.state.params.bytes, allBut({}));
+        const std::string diff = differing(held, w.state.params.bytes, allBut({}), "controls", "held");
         if (!diff.empty())
-            out.push_back({"3 the set is normalised and shown",
-                           "the controls show another set (PC = held, unit = controls): " + diff});
+            out.push_back({"3 the set is normalised and shown", "the controls show another set: " + diff});
         w.state.params = held;
     }
 
